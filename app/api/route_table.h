@@ -1,0 +1,48 @@
+#pragma once
+// Routing helpers shared by the module switches: a switch picks an entity
+// router by the first segment; an entity router is a table of
+// (method, path pattern, permission string) → handler.
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "framework/response/response.h"
+
+namespace corvex {
+
+using Segments = std::vector<std::string>;
+
+struct RouteCall {
+    const std::string& method;
+    const Segments& segs;           // the segments the pattern was matched against
+    const std::string& body;
+    std::vector<std::string> vars;  // values of "{…}" pattern segments, in order
+};
+
+using RouteHandler = std::function<Answer(const RouteCall&)>;
+
+struct Route {
+    std::string method;  // "GET", "POST", "PUT", "DELETE", or "*" for any
+    std::string path;    // segments joined by "/", "{name}" matches one segment, "" matches none
+    std::string perm;    // permission string checked before the handler; "" unguarded
+    RouteHandler handler;
+};
+
+// Checks the current user's permission string: nobody logged in answers
+// {500 "用户未登录"}, a missing permission {403 "当前操作没有权限"}. Empty when allowed.
+// Set by access control; until then every guarded route is refused.
+using PermissionCheck = std::function<std::optional<Answer>(const std::string& perm)>;
+void SetPermissionCheck(PermissionCheck check);
+std::optional<Answer> requirePerm(const std::string& perm);
+
+// Finds the first route whose method and pattern match; runs the permission
+// check, then the handler. Nothing when no route matches.
+std::optional<Answer> DispatchRoutes(const std::vector<Route>& routes, const std::string& method,
+                                     const Segments& segs, const std::string& body);
+
+// The module switch convention: no segment → {500 ""}; unknown → {500 ": " + segment}.
+Answer unknownSubRoute(const Segments& segs);
+
+}  // namespace corvex

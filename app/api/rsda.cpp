@@ -1,0 +1,17 @@
+#include "app/api/rsda.h"
+
+namespace corvex {
+
+std::shared_ptr<RsdaAPI> NewRsdaAPI() {
+    auto api = std::make_shared<RsdaAPI>();
+    return api;
+}
+
+Answer RsdaAPI::Handle(const std::string& method, const Segments& segs, const std::string& body) {
+    if (segs.size() < 2) return errorMsg("");
+    auto it = entities.find(segs[0]);
+    if (it == entities.end()) return errorMsg(": " + segs[0]);
+    return it->second(method, Segments(segs.begin() + 1, segs.end()), body);
+}
+
+}  // namespace corvex

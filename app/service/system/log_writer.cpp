@@ -1,0 +1,36 @@
+#include "app/service/system/log_writer.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace corvex {
+
+namespace {
+std::mutex g_pendingMutex;
+std::condition_variable g_pendingDone;
+int g_pending = 0;
+}  // namespace
+
+void RunDetachedWrite(std::function<void()> write) {
+    {
+        std::lock_guard lock(g_pendingMutex);
+        ++g_pending;
+    }
+    std::thread([w = std::move(write)] {
+        try {
+            w();
+        } catch (...) {
+        }
+        std::lock_guard lock(g_pendingMutex);
+        --g_pending;
+        g_pendingDone.notify_all();
+    }).detach();
+}
+
+void WaitForPendingLogWrites(std::chrono::milliseconds limit) {
+    std::unique_lock lock(g_pendingMutex);
+    g_pendingDone.wait_for(lock, limit, [] { return g_pending == 0; });
+}
+
+}  // namespace corvex

@@ -1,0 +1,108 @@
+#include "application.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/api/current_user.h"
+#include "app/api/dispatcher.h"
+#include "app/service/database/restore_hook.h"
+#include "app/service/database/database_backup.h"
+#include "app/service/system/log_writer.h"
+#include "app/service/system/logininfor_service.h"
+#include "config/config.h"
+#include "framework/dal/migrate.h"
+#include "platform/desktop.h"
+
+namespace corvex {
+
+std::atomic<bool> inMainPage{false};
+std::atomic<bool> quitting{false};
+
+App::App(std::string appDir) : appDir_(std::move(appDir)) {}
+
+App::~App() = default;
+
+void App::Startup(ShellRuntime* runtime) {
+    runtime_ = runtime;
+    const std::string dbPath = appDir_ + "/" + AppConfig().Sqlite.Path;
+    Status opened = InitDatabase(dbPath);
+    if (!opened.ok()) {
+        // Nothing works without the database: end in an orderly way.
+        std::fprintf(stderr, "数据库打开失败: %s\n", opened.message().c_str());
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    SetExeDir(appDir_);
+    rebuildRouter();
+    logininfor_ = std::make_shared<LogininforService>(SharedDB());
+    DatabaseBackupService(SharedDB()).InitAutoBackup();
+    SetRestoreHook([this] {
+        rebuildRouter();
+        SetExeDir(appDir_);
+    });
+}
+
+void App::rebuildRouter() {
+    auto api = NewAPI();
+    {
+        std::lock_guard lock(apiMutex_);
+        api_ = std::move(api);
+    }
+    apiReady_.notify_all();
+}
+
+std::shared_ptr<API> App::currentApi() const {
+    std::unique_lock lock(apiMutex_);
+    // Calls that arrive before the router is built wait for it.
+    apiReady_.wait(lock, [this] { return api_ != nullptr; });
+    return api_;
+}
+
+bool App::Ready() const {
+    std::lock_guard lock(apiMutex_);
+    return api_ != nullptr;
+}
+
+std::string App::ApiCall(const std::string& route, const std::string& body) {
+    if (route.empty()) return "";
+    auto [method, path] = SplitRouteText(route);
+    std::shared_ptr<API> api = currentApi();
+    return EncodeAnswer(Dispatch(*api, method, path, body));
+}
+
+void App::QuitApp() {
+    auto user = GetCurrentUser();
+    if (user && user->UserId > 0) {
+        // Written through the current handle, which a restore may have replaced.
+        LogininforService(SharedDB()).CreateSysLogininfor({user->UserName, "0", "退出成功", Datetime::Now()});
+        std::printf("退出日志已保存: %s\n", user->UserName.c_str());
+    }
+    quitting = true;
+    if (runtime_) runtime_->Quit();
+}
+
+void App::SetInMainPage(bool flag) { inMainPage = flag; }
+
+std::string App::OpenHelpPdf() {
+    const std::string path = appDir_ + "/help.pdf";
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 && errno == ENOENT) {
+        return EncodeAnswer(errorMsg("帮助文件不存在: " + path));
+    }
+    Status started = OpenWithDefaultApp(path);
+    if (!started.ok()) return EncodeAnswer(errorMsg("打开帮助文件失败: " + started.message()));
+    return EncodeAnswer(successMsg("操作成功"));
+}
+
+bool App::BeforeClose() {
+    if (quitting) return false;
+    if (!inMainPage) return false;
+    if (runtime_) runtime_->Emit("window:close-requested");
+    return true;
+}
+
+void App::DrainPendingWrites() { WaitForPendingLogWrites(); }
+
+}  // namespace corvex

@@ -1,0 +1,30 @@
+#pragma once
+// Cell values of the configurable exports: a record field found by its column
+// key, turned into what the cell shows.
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "framework/dal/record.h"
+
+namespace corvex {
+
+// A cell: a text, or a number written as a number.
+using CellValue = std::variant<std::string, int64_t, double>;
+
+// The record's field named exactly key, else the one named toCamelCase(key);
+// embedded records count, then are searched in declaration order.
+std::optional<FieldValue> FindFieldValue(const RecordDef& def, const void* rec, const std::string& key);
+template <typename T>
+std::optional<FieldValue> FindFieldValue(const T& rec, const std::string& key) {
+    return FindFieldValue(T::Def(), &rec, key);
+}
+
+// Dates and date-times become texts, zero times and a floating-point 0 the
+// empty text, yes "是" and no the empty text; texts and integers stay.
+CellValue FormatExportValue(const std::optional<FieldValue>& value);
+
+// The JSON form of a cell (texts as strings, numbers as numbers).
+Json CellToJson(const CellValue& cell);
+
+}  // namespace corvex

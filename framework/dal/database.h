@@ -1,0 +1,218 @@
+#pragma once
+// The data-mapping layer over SQLite: one connection for the whole process,
+// statements built from fragments with `?` placeholders, transactions as
+// callbacks, and record helpers driven by the record declarations.
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "framework/dal/record.h"
+
+namespace SQLite {
+class Database;
+}
+
+namespace corvex {
+
+// One argument of a statement. A list becomes a parenthesised list of
+// placeholders; an empty list becomes (NULL), which matches nothing.
+struct SqlArg {
+    using List = std::variant<std::vector<int64_t>, std::vector<std::string>>;
+    std::variant<SqlValue, List> v;
+
+    SqlArg() : v(SqlValue(nullptr)) {}
+    SqlArg(std::nullptr_t) : v(SqlValue(nullptr)) {}
+    SqlArg(int x) : v(SqlValue(static_cast<int64_t>(x))) {}
+    SqlArg(long x) : v(SqlValue(static_cast<int64_t>(x))) {}
+    SqlArg(long long x) : v(SqlValue(static_cast<int64_t>(x))) {}
+    SqlArg(unsigned x) : v(SqlValue(static_cast<int64_t>(x))) {}
+    SqlArg(bool x) : v(SqlValue(static_cast<int64_t>(x ? 1 : 0))) {}
+    SqlArg(double x) : v(SqlValue(x)) {}
+    SqlArg(const char* x) : v(SqlValue(std::string(x))) {}
+    SqlArg(std::string x) : v(SqlValue(std::move(x))) {}
+    SqlArg(const Date& d) : v(d.ToDb() ? SqlValue(*d.ToDb()) : SqlValue(nullptr)) {}
+    SqlArg(const Datetime& d) : v(d.ToDb() ? SqlValue(*d.ToDb()) : SqlValue(nullptr)) {}
+    SqlArg(const Timestamp& d) : v(d.ToDb() ? SqlValue(*d.ToDb()) : SqlValue(nullptr)) {}
+    SqlArg(SqlValue x) : v(std::move(x)) {}
+    SqlArg(std::vector<int64_t> xs) : v(List(std::move(xs))) {}
+    SqlArg(std::vector<std::string> xs) : v(List(std::move(xs))) {}
+};
+using SqlArgs = std::vector<SqlArg>;
+
+// Column → value pairs of an update, in order. Zero values are written.
+using ColumnMap = std::vector<std::pair<std::string, SqlArg>>;
+
+struct Rows {
+    std::vector<std::string> columns;
+    std::vector<std::vector<SqlValue>> values;
+};
+
+// A query on one record type, built by parts.
+struct Query {
+    std::string where;   // fragment with `?` placeholders, may be empty
+    SqlArgs args;
+    std::string order;   // e.g. "id DESC"
+    int64_t limit = -1;
+    int64_t offset = -1;
+
+    Query() = default;
+    Query(std::string w, SqlArgs a = {}) : where(std::move(w)), args(std::move(a)) {}
+    Query& Order(std::string o) { order = std::move(o); return *this; }
+    Query& Limit(int64_t n) { limit = n; return *this; }
+    Query& Offset(int64_t n) { offset = n; return *this; }
+    // (pageNum−1)×pageSize skipped, pageSize taken.
+    Query& Page(int64_t pageNum, int64_t pageSize) {
+        if (pageNum < 1) pageNum = 1;
+        limit = pageSize;
+        offset = (pageNum - 1) * pageSize;
+        return *this;
+    }
+};
+
+// Expands `?` placeholders (outside quoted text) for the given arguments and
+// returns the statement text and the flat list of bound values.
+Result<std::pair<std::string, std::vector<SqlValue>>> ExpandPlaceholders(const std::string& sql, const SqlArgs& args);
+
+class Database {
+public:
+    ~Database();
+
+    // Opens the file read-write (creating it when missing) with a busy timeout
+    // of 5000 ms and nothing else set.
+    static Result<std::shared_ptr<Database>> Open(const std::string& path);
+
+    const std::string& Path() const { return path_; }
+    // Closes the connection; later statements fail until the process reopens a handle.
+    void Close();
+    bool IsClosed() const;
+    // Connections older than this are replaced between statements.
+    void SetMaxLifetime(std::chrono::seconds s);
+
+    Result<int64_t> Exec(const std::string& sql, const SqlArgs& args = {});
+    Result<Rows> QueryRows(const std::string& sql, const SqlArgs& args = {});
+    // First column of the first row as an integer (0 when there is no row).
+    Result<int64_t> QueryInt(const std::string& sql, const SqlArgs& args = {});
+    int64_t LastInsertId();
+
+    // Runs fn inside one transaction: commits when it succeeds, rolls back when
+    // it fails. A call made inside a running transaction joins it.
+    Status Transaction(const std::function<Status(Database&)>& fn);
+    bool InTransaction() const;
+
+    // ---- record helpers ----
+    Result<std::vector<std::vector<SqlValue>>> selectRaw(const RecordDef& def, const Query& q,
+                                                        std::vector<std::string>& columns);
+    Status insertRecord(const RecordDef& def, void* rec);
+    Result<int64_t> updateColumns(const RecordDef& def, const ColumnMap& cols, const std::string& where,
+                                  const SqlArgs& args);
+    Status saveRecord(const RecordDef& def, void* rec);
+    Result<int64_t> deleteWhere(const RecordDef& def, const std::string& where, const SqlArgs& args);
+    Result<int64_t> countWhere(const RecordDef& def, const std::string& where, const SqlArgs& args);
+
+    template <typename T>
+    Result<std::vector<T>> Find(const Query& q = {}) {
+        std::vector<std::string> columns;
+        auto raw = selectRaw(T::Def(), q, columns);
+        if (!raw) return raw.error();
+        return mapRows<T>(columns, *raw);
+    }
+    template <typename T>
+    Result<T> First(Query q = {}) {
+        if (q.order.empty() && T::Def().keyField()) q.order = T::Def().keyField()->column + " ASC";
+        q.limit = 1;
+        auto rows = Find<T>(q);
+        if (!rows) return rows.error();
+        if (rows->empty()) return NotFoundError();
+        return std::move(rows->front());
+    }
+    template <typename T>
+    Result<T> Last(Query q = {}) {
+        if (q.order.empty() && T::Def().keyField()) q.order = T::Def().keyField()->column + " DESC";
+        q.limit = 1;
+        auto rows = Find<T>(q);
+        if (!rows) return rows.error();
+        if (rows->empty()) return NotFoundError();
+        return std::move(rows->front());
+    }
+    template <typename T>
+    Result<T> FindByKey(int64_t id) {
+        return First<T>(Query(T::Def().keyField()->column + " = ?", {id}));
+    }
+    template <typename T>
+    Result<int64_t> Count(const std::string& where = "", const SqlArgs& args = {}) {
+        return countWhere(T::Def(), where, args);
+    }
+    // Any statement whose result columns are mapped onto T by column name.
+    template <typename T>
+    Result<std::vector<T>> Select(const std::string& sql, const SqlArgs& args = {}) {
+        auto rows = QueryRows(sql, args);
+        if (!rows) return rows.error();
+        return mapRows<T>(rows->columns, rows->values);
+    }
+    template <typename T>
+    Status Insert(T& rec) {
+        return insertRecord(T::Def(), &rec);
+    }
+    template <typename T>
+    Status InsertAll(std::vector<T>& recs) {
+        return Transaction([&](Database& tx) -> Status {
+            for (auto& r : recs) {
+                Status st = tx.insertRecord(T::Def(), &r);
+                if (!st.ok()) return st;
+            }
+            return {};
+        });
+    }
+    template <typename T>
+    Result<int64_t> Update(const ColumnMap& cols, const std::string& where, const SqlArgs& args) {
+        return updateColumns(T::Def(), cols, where, args);
+    }
+    // Writes every stored column of the record by its key.
+    template <typename T>
+    Status Save(T& rec) {
+        return saveRecord(T::Def(), &rec);
+    }
+    template <typename T>
+    Result<int64_t> Delete(const std::string& where, const SqlArgs& args) {
+        return deleteWhere(T::Def(), where, args);
+    }
+
+private:
+    Database() = default;
+    template <typename T>
+    Result<std::vector<T>> mapRows(const std::vector<std::string>& columns,
+                                   const std::vector<std::vector<SqlValue>>& values) {
+        std::vector<T> out;
+        out.reserve(values.size());
+        for (const auto& row : values) {
+            T rec{};
+            Status st = RecordFromRow(T::Def(), &rec, columns, row);
+            if (!st.ok()) return st.error();
+            out.push_back(std::move(rec));
+        }
+        return out;
+    }
+    Status ensureConnection();  // under mutex_
+    Result<Rows> run(const std::string& sql, const SqlArgs& args, bool wantRows, int64_t* changes);
+
+    std::string path_;
+    mutable std::recursive_mutex mutex_;
+    std::unique_ptr<SQLite::Database> conn_;
+    std::chrono::steady_clock::time_point openedAt_;
+    std::chrono::seconds maxLifetime_{3600};
+    int txDepth_ = 0;
+    bool closed_ = false;
+};
+
+using DB = std::shared_ptr<Database>;
+
+// The one shared handle of the process. Replaced atomically by InitDatabase;
+// a caller keeps the handle it took.
+DB SharedDB();
+void SetSharedDB(DB db);
+
+}  // namespace corvex

@@ -1,0 +1,50 @@
+#pragma once
+// The answer map every handler returns, and the builder that makes it.
+#include <map>
+#include <string>
+
+#include "framework/dal/record.h"
+
+namespace corvex {
+
+// String-keyed answer; encoded with its keys in ascending byte order.
+using Answer = std::map<std::string, Json>;
+
+class Response {
+public:
+    static Response NewSuccess();  // 200 "成功"
+    static Response NewError();    // 500 "失败"
+
+    Response& SetCode(int code);
+    Response& SetMsg(const std::string& msg);
+    Response& SetData(const Json& data);
+    Response& SetPageData(const Json& rows, int64_t total);
+    // Copies every entry except "code" and "msg".
+    Response& SetDataMap(const JsonMap& m);
+    Response& Set(const std::string& key, const Json& value);
+    Answer ToMap() const;
+
+private:
+    int code_ = 200;
+    std::string msg_;
+    std::map<std::string, Json> payload_;
+};
+
+Answer success(const JsonMap& extra = JsonMap());
+Answer successData(const Json& data);
+Answer successPage(const Json& rows, int64_t total);
+Answer errorMsg(const std::string& text);
+Answer errorCode(int code, const std::string& text);
+// {code 200, msg} with a success text other than "成功".
+Answer successMsg(const std::string& text);
+
+// JSON text of an answer; the fixed {"code":500,"msg":"JSON编码失败"} when a
+// value cannot be carried (a non-finite number). Invalid UTF-8 is replaced.
+std::string EncodeAnswer(const Answer& answer);
+inline const char* const kEncodeFailure = "{\"code\":500,\"msg\":\"JSON编码失败\"}";
+
+// Reads code and msg back (for tests and callers that inspect answers).
+int AnswerCode(const Answer& a);
+std::string AnswerMsg(const Answer& a);
+
+}  // namespace corvex

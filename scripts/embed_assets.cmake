@@ -1,0 +1,15 @@
+# Writes an assembly file that pulls every built page file in with .incbin and
+# a table of (path, start, size) entries that page_assets.cpp reads.
+file(GLOB_RECURSE files RELATIVE ${DIST} ${DIST}/*)
+list(SORT files)
+set(out "    .section .rodata\n")
+set(table "    .section .data.rel.ro\n    .balign 8\n    .globl corvex_page_assets\ncorvex_page_assets:\n")
+set(i 0)
+foreach(f IN LISTS files)
+  file(SIZE ${DIST}/${f} size)
+  string(APPEND out "    .balign 16\n.Lname${i}:\n    .asciz \"/${f}\"\n.Ldata${i}:\n    .incbin \"${DIST}/${f}\"\n    .byte 0\n")
+  string(APPEND table "    .quad .Lname${i}, .Ldata${i}, ${size}\n")
+  math(EXPR i "${i} + 1")
+endforeach()
+string(APPEND table "    .quad 0, 0, 0\n")
+file(WRITE ${OUT} "${out}${table}    .section .note.GNU-stack,\"\",@progbits\n")

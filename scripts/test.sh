@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Set-up and test: installs the dependencies, builds, and runs every test:
+# the C++ tests (ctest), the page's unit tests and its browser tests.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+export CORVEX_ADMIN_PASSWORD=${CORVEX_ADMIN_PASSWORD:-Corvex#Test2026}
+bash "$root/scripts/install-deps.sh"
+bash "$root/scripts/build.sh"
+cd "$root/build"
+status=0
+ctest --output-on-failure -j"$(nproc)" || status=1
+if [ -f "$root/frontend/package.json" ]; then
+  cd "$root/frontend"
+  npm run --silent test:unit || status=1
+  appdir=$(mktemp -d)
+  cp "$root/build/corvexarc.db" "$appdir/"
+  TESTHOST_BIN="$root/build/testhost" TESTHOST_APP_DIR="$appdir" npm run --silent test:e2e || status=1
+  rm -rf "$appdir"
+fi
+exit $status

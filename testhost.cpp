@@ -1,0 +1,158 @@
+// The headless twin of the window: the same application object behind a
+// loopback HTTP bridge, for browser tests and for checking routes from outside.
+//   testhost --app-dir DIR --port PORT
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include "application.h"
+#include "config/config.h"
+#include "platform/assets/page_assets.h"
+
+namespace {
+
+httplib::Server* g_server = nullptr;
+
+class HeadlessRuntime : public corvex::ShellRuntime {
+public:
+    void Quit() override { std::fprintf(stderr, "testhost: quit requested\n"); }
+    void Emit(const std::string& event) override { std::fprintf(stderr, "testhost: event %s\n", event.c_str()); }
+};
+
+// Defines the page's bridge object over this host's /bridge routes.
+const char* kBridgeScript = R"JS((function () {
+  const post = (name, args) => fetch('/bridge/' + name, {
+    method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify(args || [])
+  }).then((r) => r.text());
+  const handlers = {};
+  window.corvexBridge = {
+    ApiCall: (route, body) => post('ApiCall', [route, body]),
+    QuitApp: () => post('QuitApp').then(() => undefined),
+    SetInMainPage: (flag) => post('SetInMainPage', [!!flag]).then(() => undefined),
+    OpenHelpPdf: () => post('OpenHelpPdf'),
+    on: (name, cb, count) => { (handlers[name] = handlers[name] || []).push({ cb, left: count }); },
+    off: (name) => { delete handlers[name]; },
+  };
+  window.__corvexEmit = (name, payload) => {
+    const list = handlers[name] || [];
+    handlers[name] = list.filter((h) => { h.cb(payload); if (h.left > 0) h.left -= 1; return h.left !== 0; });
+  };
+})();
+)JS";
+
+void onSignal(int) {
+    if (g_server) g_server->stop();
+}
+
+int usage() {
+    std::fprintf(stderr, "usage: testhost --app-dir DIR --port PORT\n");
+    return 2;
+}
+
+std::string bodyArgs(const std::string& body, nlohmann::json& args) {
+    args = nlohmann::json::parse(body.empty() ? "[]" : body, nullptr, false);
+    if (args.is_discarded() || !args.is_array()) return "body must be a JSON array";
+    return "";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string appDir;
+    int port = -1;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--app-dir") == 0) appDir = argv[i + 1];
+        else if (std::strcmp(argv[i], "--port") == 0) port = std::atoi(argv[i + 1]);
+        else return usage();
+    }
+    if (appDir.empty() || port < 0) return usage();
+    char resolved[PATH_MAX];
+    if (!realpath(appDir.c_str(), resolved)) {
+        std::fprintf(stderr, "testhost: no such folder: %s\n", appDir.c_str());
+        return 1;
+    }
+    appDir = resolved;
+
+    corvex::InitConfig();
+    struct stat st {};
+    const std::string dbPath = appDir + "/" + corvex::AppConfig().Sqlite.Path;
+    if (::stat(dbPath.c_str(), &st) != 0 && errno == ENOENT) {
+        std::fprintf(stderr, "启动失败\n数据库文件不存在: corvexarc.db\n\n请确保数据库文件存在于程序目录中\n");
+        return 1;
+    }
+    corvex::SetAppDir(appDir);
+    if (chdir(appDir.c_str()) != 0) return 1;
+
+    corvex::App app(appDir);
+    HeadlessRuntime runtime;
+    app.Startup(&runtime);
+
+    httplib::Server server;
+    g_server = &server;
+    server.Post("/bridge/ApiCall", [&](const httplib::Request& req, httplib::Response& res) {
+        nlohmann::json args;
+        if (auto err = bodyArgs(req.body, args); !err.empty() || args.size() < 1 || !args[0].is_string()) {
+            res.status = 400;
+            res.set_content("body must be [route, body]", "text/plain");
+            return;
+        }
+        std::string body = args.size() > 1 && args[1].is_string() ? args[1].get<std::string>() : "";
+        res.set_content(app.ApiCall(args[0].get<std::string>(), body), "application/json; charset=utf-8");
+    });
+    server.Post("/bridge/QuitApp", [&](const httplib::Request&, httplib::Response& res) {
+        app.QuitApp();
+        res.set_content("null", "application/json");
+    });
+    server.Post("/bridge/SetInMainPage", [&](const httplib::Request& req, httplib::Response& res) {
+        nlohmann::json args;
+        if (auto err = bodyArgs(req.body, args); !err.empty() || args.empty() || !args[0].is_boolean()) {
+            res.status = 400;
+            res.set_content("body must be [true] or [false]", "text/plain");
+            return;
+        }
+        app.SetInMainPage(args[0].get<bool>());
+        res.set_content("null", "application/json");
+    });
+    server.Post("/bridge/OpenHelpPdf", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(app.OpenHelpPdf(), "application/json; charset=utf-8");
+    });
+    server.Get("/__testhost/bridge.js", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(kBridgeScript, "text/javascript; charset=utf-8");
+    });
+    server.Get(R"(/.*)", [](const httplib::Request& req, httplib::Response& res) {
+        auto asset = corvex::FindPageAsset(req.path);
+        if (!asset) {
+            res.status = 404;
+            res.set_content("not found", "text/plain");
+            return;
+        }
+        std::string content(asset->data);
+        if (req.path == "/" || req.path == "/index.html") {
+            const std::string tag = "<script src=\"/__testhost/bridge.js\"></script>";
+            size_t at = content.find("<script");
+            if (at == std::string::npos) at = content.find("</head>");
+            content.insert(at == std::string::npos ? 0 : at, tag);
+        }
+        res.set_content(content, asset->mime);
+    });
+
+    std::signal(SIGTERM, onSignal);
+    std::signal(SIGINT, onSignal);
+    int bound = port == 0 ? server.bind_to_any_port("127.0.0.1") : (server.bind_to_port("127.0.0.1", port) ? port : -1);
+    if (bound < 0) {
+        std::fprintf(stderr, "testhost: cannot bind 127.0.0.1:%d\n", port);
+        return 1;
+    }
+    std::printf("http://127.0.0.1:%d/\n", bound);
+    std::fflush(stdout);
+    server.listen_after_bind();
+    app.DrainPendingWrites();
+    return 0;
+}

@@ -1,0 +1,232 @@
+#include "framework/dal/database.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "framework/dal/migrate.h"
+#include "tests/support/temp_dir.h"
+
+namespace corvex {
+namespace {
+
+struct Widget {
+    int64_t Id = 0;
+    std::string Name;
+    std::string Kind;  // declared default 'plain'
+    int64_t Count = 0;
+    bool Active = false;
+    double Weight = 0;
+    Date Made;
+    Datetime CreateTime;
+    Datetime UpdateTime;
+
+    static const RecordDef& Def() {
+        using S = Widget;
+        static const RecordDef def = RecordBuilder<S>("widget")
+                                         .REC_KEY(S, Id)
+                                         .REC_FIELD(S, Name)
+                                         .REC_FIELD(S, Kind).defaultValue("'plain'")
+                                         .REC_FIELD(S, Count).defaultValue("7")
+                                         .REC_FIELD(S, Active)
+                                         .REC_FIELD(S, Weight)
+                                         .REC_FIELD(S, Made)
+                                         .REC_FIELD(S, CreateTime)
+                                         .REC_FIELD(S, UpdateTime)
+                                         .build();
+        return def;
+    }
+};
+
+// Same table shape, but declaring automatic times.
+struct StampedWidget : Widget {
+    static const RecordDef& Def() {
+        static const RecordDef def = [] {
+            RecordDef d = Widget::Def();
+            d.table = "stamped";
+            d.autoTimes = true;
+            return d;
+        }();
+        return def;
+    }
+};
+
+class DatabaseTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto opened = Database::Open(dir.file("t.db"));
+        ASSERT_TRUE(opened.ok()) << opened.message();
+        db = *opened;
+        ASSERT_TRUE(MigrateRecords(*db, {&Widget::Def(), &StampedWidget::Def()}).empty());
+    }
+    Widget add(const std::string& name, int64_t count = 1) {
+        Widget w;
+        w.Name = name;
+        w.Count = count;
+        EXPECT_TRUE(db->Insert(w).ok());
+        return w;
+    }
+    testing::TempDir dir;
+    DB db;
+};
+
+TEST(Placeholders, ExpandsListsAndSkipsQuotedText) {
+    struct Case {
+        std::string sql;
+        SqlArgs args;
+        std::string want;
+        size_t values;
+    };
+    const Case cases[] = {
+        {"id = ?", {5}, "id = ?", 1},
+        {"id IN ?", {std::vector<int64_t>{1, 2, 3}}, "id IN (?,?,?)", 3},
+        {"id IN ?", {std::vector<int64_t>{}}, "id IN (NULL)", 0},
+        {"name NOT IN ? AND x = ?", {std::vector<std::string>{"a"}, 1}, "name NOT IN (?) AND x = ?", 2},
+        {"a = '?' AND b = ?", {1}, "a = '?' AND b = ?", 1},
+    };
+    for (const auto& c : cases) {
+        auto r = ExpandPlaceholders(c.sql, c.args);
+        ASSERT_TRUE(r.ok()) << c.sql;
+        EXPECT_EQ(r->first, c.want);
+        EXPECT_EQ(r->second.size(), c.values) << c.sql;
+    }
+    EXPECT_FALSE(ExpandPlaceholders("a = ? AND b = ?", {1}).ok());
+    EXPECT_FALSE(ExpandPlaceholders("a = ?", {1, 2}).ok());
+}
+
+TEST_F(DatabaseTest, EmptyListMatchesNothingEvenWithNotIn) {
+    add("a");
+    add("b");
+    EXPECT_EQ(*db->Count<Widget>("id IN ?", {std::vector<int64_t>{}}), 0);
+    EXPECT_EQ(*db->Count<Widget>("id NOT IN ?", {std::vector<int64_t>{}}), 0);
+    EXPECT_EQ(*db->Count<Widget>("name IN ?", {std::vector<std::string>{"a", "zz"}}), 1);
+}
+
+TEST_F(DatabaseTest, InsertHandsBackKeyAndAppliesDeclaredDefaultsToEmptyFields) {
+    Widget w = add("first", 0);
+    EXPECT_EQ(w.Id, 1);
+    auto back = db->FindByKey<Widget>(w.Id);
+    ASSERT_TRUE(back.ok());
+    EXPECT_EQ(back->Kind, "plain");
+    EXPECT_EQ(back->Count, 7);  // zero with a default: the default applies
+    EXPECT_TRUE(back->Made.IsZero());
+    EXPECT_TRUE(back->CreateTime.IsZero());  // no automatic times declared
+    Widget second = add("second", 3);
+    EXPECT_EQ(second.Id, 2);
+    EXPECT_EQ(db->FindByKey<Widget>(2)->Count, 3);
+}
+
+TEST_F(DatabaseTest, UpdatesWriteZeroValuesAndStampOnlyDeclaredAutoTimes) {
+    Widget w = add("x", 5);
+    ASSERT_TRUE(db->Update<Widget>({{"count", 0}, {"name", ""}}, "id = ?", {w.Id}).ok());
+    auto back = db->FindByKey<Widget>(w.Id);
+    EXPECT_EQ(back->Count, 0);
+    EXPECT_EQ(back->Name, "");
+    EXPECT_TRUE(back->UpdateTime.IsZero());
+
+    StampedWidget s;
+    s.Name = "s";
+    ASSERT_TRUE(db->Insert(s).ok());
+    EXPECT_FALSE(s.CreateTime.IsZero());
+    ASSERT_TRUE(db->Exec("UPDATE stamped SET update_time = NULL").ok());
+    ASSERT_TRUE(db->Update<StampedWidget>({{"name", "t"}}, "id = ?", {s.Id}).ok());
+    auto stamped = db->FindByKey<StampedWidget>(s.Id);
+    EXPECT_FALSE(stamped->UpdateTime.IsZero());
+    auto raw = db->QueryRows("SELECT update_time FROM stamped");
+    const auto& text = std::get<std::string>(raw->values[0][0]);
+    EXPECT_EQ(text.size(), 19u) << text;  // YYYY-MM-DD hh:mm:ss
+}
+
+TEST_F(DatabaseTest, FirstAndLastTellNotFoundFromOtherFailures) {
+    auto none = db->First<Widget>(Query("name = ?", {"nobody"}));
+    ASSERT_FALSE(none.ok());
+    EXPECT_TRUE(none.IsNotFound());
+    EXPECT_EQ(none.message(), "record not found");
+    auto broken = db->First<Widget>(Query("no_such_column = 1"));
+    ASSERT_FALSE(broken.ok());
+    EXPECT_FALSE(broken.IsNotFound());
+    add("a");
+    add("b");
+    EXPECT_EQ(db->First<Widget>()->Name, "a");
+    EXPECT_EQ(db->Last<Widget>()->Name, "b");
+}
+
+TEST_F(DatabaseTest, TransactionCommitsOrRollsBackAndNestedCallsJoin) {
+    Status ok = db->Transaction([&](Database& tx) -> Status {
+        Widget w;
+        w.Name = "kept";
+        return tx.Insert(w);
+    });
+    EXPECT_TRUE(ok.ok());
+    Status failed = db->Transaction([&](Database& tx) -> Status {
+        Widget w;
+        w.Name = "dropped";
+        if (!tx.Insert(w).ok()) return Error("insert");
+        // A nested call joins the running transaction, so its write goes too.
+        Status inner = tx.Transaction([](Database& t2) -> Status {
+            Widget w2;
+            w2.Name = "inner";
+            return t2.Insert(w2);
+        });
+        EXPECT_TRUE(inner.ok());
+        return Error("boom");
+    });
+    EXPECT_EQ(failed.message(), "boom");
+    EXPECT_EQ(*db->Count<Widget>(), 1);
+    EXPECT_EQ(db->First<Widget>()->Name, "kept");
+}
+
+TEST_F(DatabaseTest, ConcurrentWritersAreSerialised) {
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 25; ++i) {
+                Status st = db->Transaction([&](Database& tx) -> Status {
+                    Widget w;
+                    w.Name = "n";
+                    return tx.Insert(w);
+                });
+                EXPECT_TRUE(st.ok()) << st.message();
+            }
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(*db->Count<Widget>(), 200);
+}
+
+TEST_F(DatabaseTest, OldConnectionIsReplacedBetweenStatements) {
+    add("a");
+    ASSERT_TRUE(db->Exec("PRAGMA user_version = 3").ok());
+    ASSERT_TRUE(db->Exec("CREATE TEMP TABLE scratch (x)").ok());
+    db->SetMaxLifetime(std::chrono::seconds(0));
+    // A fresh connection sees the file but not the old connection's temp table.
+    EXPECT_EQ(*db->QueryInt("PRAGMA user_version"), 3);
+    EXPECT_FALSE(db->Exec("INSERT INTO scratch VALUES (1)").ok());
+    EXPECT_EQ(*db->Count<Widget>(), 1);
+}
+
+TEST_F(DatabaseTest, DeleteNeedsACondition) {
+    add("a");
+    EXPECT_FALSE(db->Delete<Widget>("", {}).ok());
+    EXPECT_EQ(*db->Delete<Widget>("id > ?", {0}), 1);
+}
+
+TEST_F(DatabaseTest, ClosedHandleFailsCleanly) {
+    db->Close();
+    EXPECT_FALSE(db->Count<Widget>().ok());
+    EXPECT_FALSE(db->Transaction([](Database&) { return Status(); }).ok());
+}
+
+TEST(SharedHandle, CallerKeepsTheHandleItTook) {
+    testing::TempDir dir;
+    auto a = Database::Open(dir.file("a.db"));
+    auto b = Database::Open(dir.file("b.db"));
+    SetSharedDB(*a);
+    DB taken = SharedDB();
+    SetSharedDB(*b);
+    EXPECT_EQ(taken->Path(), dir.file("a.db"));
+    EXPECT_EQ(SharedDB()->Path(), dir.file("b.db"));
+    SetSharedDB(nullptr);
+}
+
+}  // namespace
+}  // namespace corvex

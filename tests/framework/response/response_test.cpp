@@ -1,0 +1,48 @@
+#include "framework/response/response.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace corvex {
+namespace {
+
+TEST(Answers, HelpersGiveTheSharedShape) {
+    EXPECT_EQ(EncodeAnswer(success()), R"({"code":200,"msg":"成功"})");
+    JsonMap extra;
+    extra["code"] = 1;
+    extra["msg"] = "x";
+    extra["data"] = true;
+    EXPECT_EQ(EncodeAnswer(success(extra)), R"({"code":200,"data":true,"msg":"成功"})");
+    EXPECT_EQ(EncodeAnswer(successPage(Json::array(), 0)), R"({"code":200,"msg":"成功","rows":[],"total":0})");
+    EXPECT_EQ(EncodeAnswer(errorMsg("坏了")), R"({"code":500,"msg":"坏了"})");
+    EXPECT_EQ(EncodeAnswer(errorCode(404, ": /x")), R"({"code":404,"msg":": /x"})");
+    EXPECT_EQ(AnswerCode(Response::NewError().ToMap()), 500);
+    EXPECT_EQ(AnswerMsg(Response::NewError().ToMap()), "失败");
+}
+
+TEST(Answers, MapsSortTheirKeysAndRecordsKeepFieldOrder) {
+    JsonMap nested;
+    nested["zeta"] = 1;
+    nested["alpha"] = 2;
+    Json record = Json::object();
+    record["userName"] = "a";
+    record["userId"] = 1;
+    Answer a = successData(Json(nested));
+    a["user"] = record;
+    EXPECT_EQ(EncodeAnswer(a),
+              R"({"code":200,"data":{"alpha":2,"zeta":1},"msg":"成功","user":{"userName":"a","userId":1}})");
+}
+
+TEST(Answers, UncarriableValuesGiveTheFixedFailure) {
+    EXPECT_EQ(EncodeAnswer(successData(std::nan(""))), R"({"code":500,"msg":"JSON编码失败"})");
+    Json deep = Json::array({1, Json::object({{"x", INFINITY}})});
+    EXPECT_EQ(EncodeAnswer(successData(deep)), R"({"code":500,"msg":"JSON编码失败"})");
+    // Invalid UTF-8 never throws; it is replaced.
+    std::string text = EncodeAnswer(errorMsg(std::string("bad \xff byte")));
+    EXPECT_NE(text.find("\"code\":500"), std::string::npos);
+    EXPECT_NE(text.find("bad "), std::string::npos);
+}
+
+}  // namespace
+}  // namespace corvex

@@ -1,0 +1,86 @@
+// The test host as a user of the bridge sees it: a separate process answering
+// the bridge over loopback HTTP.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/support/child_process.h"
+#include "tests/support/temp_dir.h"
+
+namespace corvex {
+namespace {
+
+class TestHostTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir = new testing::TempDir();
+        std::ofstream(dir->file("corvexarc.db")).close();  // the start-up migrates it
+        host = new testing::ChildProcess(
+            {std::string(CORVEX_BINARY_DIR) + "/testhost", "--app-dir", dir->path(), "--port", "0"});
+        address = host->FirstLine();
+    }
+    static void TearDownTestSuite() {
+        delete host;
+        delete dir;
+    }
+    static std::string apiCall(const std::string& route, const std::string& body = "") {
+        httplib::Client client(address.substr(0, address.size() - 1));
+        nlohmann::json args = {route, body};
+        auto res = client.Post("/bridge/ApiCall", args.dump(), "application/json");
+        return res ? res->body : "<no answer>";
+    }
+    static testing::TempDir* dir;
+    static testing::ChildProcess* host;
+    static std::string address;
+};
+testing::TempDir* TestHostTest::dir = nullptr;
+testing::ChildProcess* TestHostTest::host = nullptr;
+std::string TestHostTest::address;
+
+TEST_F(TestHostTest, PrintsItsLoopbackAddressFirst) {
+    ASSERT_EQ(address.rfind("http://127.0.0.1:", 0), 0u) << address;
+    EXPECT_EQ(address.back(), '/');
+}
+
+TEST_F(TestHostTest, AnswersRouteTextsAsTheBridgeDoes) {
+    struct Case {
+        const char* route;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"GET:", R"({"code":200,"msg":"成功"})"},
+        {"GET:/", R"({"code":200,"msg":"成功"})"},
+        {"GET:/foo", R"({"code":404,"msg":": /foo"})"},
+        {"Get:/getInfo", R"({"code":404,"msg":": Get:/getInfo"})"},
+        {"PATCH:/x", R"({"code":404,"msg":": PATCH:/x"})"},
+        {"GET:/system/user/list", R"({"code":500,"msg":"用户未登录"})"},
+        {"POST:/baseset/nation", R"({"code":500,"msg":"用户未登录"})"},
+        {"DELETE:/database/backup/1", R"({"code":500,"msg":"用户未登录"})"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(apiCall(c.route), c.want) << c.route;
+}
+
+TEST_F(TestHostTest, OtherBridgeMethods) {
+    httplib::Client client(address.substr(0, address.size() - 1));
+    auto set = client.Post("/bridge/SetInMainPage", "[true]", "application/json");
+    ASSERT_TRUE(set);
+    EXPECT_EQ(set->status, 200);
+    auto bad = client.Post("/bridge/SetInMainPage", "[\"yes\"]", "application/json");
+    ASSERT_TRUE(bad);
+    EXPECT_EQ(bad->status, 400);
+    auto help = client.Post("/bridge/OpenHelpPdf", "[]", "application/json");
+    ASSERT_TRUE(help);
+    EXPECT_NE(help->body.find("帮助文件不存在: " + dir->file("help.pdf")), std::string::npos) << help->body;
+    auto page = client.Get("/no/such/file.js");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 404);
+}
+
+TEST_F(TestHostTest, EndsOnSigterm) { EXPECT_EQ(host->Stop(), 0); }
+
+}  // namespace
+}  // namespace corvex
