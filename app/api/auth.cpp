@@ -4,7 +4,7 @@ namespace corvex {
 
 std::shared_ptr<AuthAPI> NewAuthAPI() { return std::make_shared<AuthAPI>(); }
 
-Answer AuthAPI::Login(const std::string& body) { return errorMsg(""); }
+Answer AuthAPI::Login(const std::string&) { return errorMsg(""); }
 Answer AuthAPI::Logout() { return errorMsg(""); }
 Answer AuthAPI::GetInfo() { return errorCode(401, ""); }
 Answer AuthAPI::GetRouters() { return errorCode(401, ""); }
