@@ -1,9 +1,166 @@
 #include "app/api/common.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include <sodium.h>
+
+#include "app/api/dispatcher.h"
+#include "config/config.h"
+#include "platform/desktop.h"
+
 namespace corvex {
 
-Answer CommonAPI::Handle(const std::string& method, const Segments& segs, const std::string& body) {
-    return unknownSubRoute(segs);
+namespace {
+
+struct FileRequest {
+    std::string Filename;
+    std::string FilePath;
+    static const RecordDef& Def() {
+        static const RecordDef def =
+            RecordBuilder<FileRequest>("").REC_FIELD(FileRequest, Filename).REC_FIELD(FileRequest, FilePath).build();
+        return def;
+    }
+};
+
+FileRequest decodeFileRequest(const std::string& body) {
+    FileRequest req;
+    // A body that cannot be decoded leaves the fields empty.
+    if (!DecodeBody(body, req).ok()) req = FileRequest();
+    return req;
 }
+
+std::string mimeOf(const std::string& ext) {
+    static const std::map<std::string, std::string> types = {
+        {"png", "image/png"},   {"jpg", "image/jpeg"},    {"jpeg", "image/jpeg"},      {"gif", "image/gif"},
+        {"bmp", "image/bmp"},   {"webp", "image/webp"},   {"svg", "image/svg+xml"},    {"pdf", "application/pdf"},
+        {"txt", "text/plain"},  {"md", "text/markdown"},  {"html", "text/html"},
+    };
+    auto it = types.find(ext);
+    return it == types.end() ? "application/octet-stream" : it->second;
+}
+
+bool fileMissing(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) != 0 && errno == ENOENT;
+}
+
+std::string base64(const std::string& bytes) {
+    std::string out(sodium_base64_encoded_len(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
+    sodium_bin2base64(out.data(), out.size(), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                      sodium_base64_VARIANT_ORIGINAL);
+    out.resize(std::strlen(out.c_str()));
+    return out;
+}
+
+// Whole path elements: "upFiles/x" lies below "upFiles", "upFilesX/y" does not.
+bool below(const std::string& rel, const std::string& folder) {
+    std::filesystem::path r(rel), f(std::filesystem::path(folder).lexically_normal());
+    auto ri = r.begin();
+    for (auto fi = f.begin(); fi != f.end(); ++fi, ++ri) {
+        if (fi->empty()) continue;
+        if (ri == r.end() || *ri != *fi) return false;
+    }
+    return ri != r.end();
+}
+
+}  // namespace
+
+Result<std::string> cleanRelativePath(const std::string& path) {
+    if (path.empty()) return Error("文件路径不能为空");
+    std::string p = path;
+    for (char& c : p)
+        if (c == '\\') c = '/';
+    size_t start = p.find_first_not_of('/');
+    p = start == std::string::npos ? "" : p.substr(start);
+    std::string cleaned = std::filesystem::path(p).lexically_normal().generic_string();
+    if (cleaned == ".") cleaned.clear();
+    if (cleaned.find("..") != std::string::npos) return Error("非法的文件路径");
+    while (!cleaned.empty() && cleaned.back() == '/') cleaned.pop_back();
+    return cleaned;
+}
+
+Result<std::string> resolveLocalPath(const std::string& path) {
+    auto rel = cleanRelativePath(path);
+    if (!rel) return rel.error();
+    std::string base = ExeDir();
+    return rel->empty() ? base : base + "/" + *rel;
+}
+
+Answer CommonAPI::Handle(const std::string& method, const Segments& segs, const std::string& body) {
+    using Handler = Answer (CommonAPI::*)(const std::string&);
+    static const std::map<std::string, Handler> routes = {
+        {"fileExit", &CommonAPI::handleFileExit},
+        {"fileDelete", &CommonAPI::handleFileDelete},
+        {"openFile", &CommonAPI::handleOpenFile},
+        {"getFileBase64", &CommonAPI::handleGetFileBase64},
+        {"getMenuRoleByUserId", &CommonAPI::handleGetMenuRoleByUserId},
+    };
+    if (segs.empty()) return unknownSubRoute(segs);
+    auto it = routes.find(segs[0]);
+    if (it == routes.end()) return unknownSubRoute(segs);
+    return (this->*(it->second))(body);
+}
+
+Answer CommonAPI::handleFileExit(const std::string& body) {
+    auto full = resolveLocalPath(decodeFileRequest(body).Filename);
+    if (!full) return errorMsg(full.message());
+    return successData(!fileMissing(*full));
+}
+
+Answer CommonAPI::handleFileDelete(const std::string& body) {
+    const std::string name = decodeFileRequest(body).Filename;
+    auto rel = cleanRelativePath(name);
+    if (!rel) return errorMsg(rel.message());
+    // Only stored files may go: nothing outside the upload folder.
+    if (!below(*rel, AppConfig().Velmor.UpFilesPath)) return errorMsg("非法的文件路径");
+    std::string full = ExeDir() + "/" + *rel;
+    if (::unlink(full.c_str()) != 0 && errno != ENOENT) return errorMsg(std::string("文件删除失败：") + std::strerror(errno));
+    return successData(true);
+}
+
+Answer CommonAPI::handleOpenFile(const std::string& body) {
+    auto full = resolveLocalPath(decodeFileRequest(body).FilePath);
+    if (!full) return errorMsg(full.message());
+    std::error_code ec;
+    std::string abs = std::filesystem::absolute(*full, ec).string();
+    if (ec) return errorMsg("获取文件路径失败：" + ec.message());
+    if (fileMissing(abs)) return errorMsg("文件不存在：" + abs);
+    Status started = OpenWithDefaultApp(abs);
+    if (!started.ok()) return errorMsg("打开文件失败：" + started.message());
+    return success();
+}
+
+Answer CommonAPI::handleGetFileBase64(const std::string& body) {
+    auto full = resolveLocalPath(decodeFileRequest(body).FilePath);
+    if (!full) return errorMsg(full.message());
+    std::error_code ec;
+    std::string abs = std::filesystem::absolute(*full, ec).string();
+    if (ec) return errorMsg("获取文件路径失败：" + ec.message());
+    if (fileMissing(abs)) return errorMsg("文件不存在：" + abs);
+    std::ifstream in(abs, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    if (!in.good() && !in.eof()) return errorMsg(std::string("读取文件失败：") + std::strerror(errno));
+    if (std::filesystem::is_directory(abs, ec)) return errorMsg("读取文件失败：is a directory");
+    std::string fileName = std::filesystem::path(abs).filename().string();
+    size_t dot = fileName.rfind('.');
+    std::string ext = dot == std::string::npos ? "" : fileName.substr(dot + 1);
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return Response::NewSuccess()
+        .SetMsg("操作成功")
+        .SetData(base64(content.str()))
+        .Set("mime", mimeOf(ext))
+        .Set("ext", ext)
+        .ToMap();
+}
+
+Answer CommonAPI::handleGetMenuRoleByUserId(const std::string& body) { return errorMsg(": getMenuRoleByUserId"); }
 
 }  // namespace corvex
