@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/support/child_process.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/temp_folder.h"
 
 namespace corvex {
 namespace {
@@ -16,7 +16,7 @@ namespace {
 class TestHostTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        dir = new testing::TempDir();
+        dir = new testing::TempFolder();
         std::ofstream(dir->file("corvexarc.db")).close();  // the start-up migrates it
         host = new testing::ChildProcess(
             {std::string(CORVEX_BINARY_DIR) + "/testhost", "--app-dir", dir->path(), "--port", "0"});
@@ -32,11 +32,11 @@ protected:
         auto res = client.Post("/bridge/ApiCall", args.dump(), "application/json");
         return res ? res->body : "<no answer>";
     }
-    static testing::TempDir* dir;
+    static testing::TempFolder* dir;
     static testing::ChildProcess* host;
     static std::string address;
 };
-testing::TempDir* TestHostTest::dir = nullptr;
+testing::TempFolder* TestHostTest::dir = nullptr;
 testing::ChildProcess* TestHostTest::host = nullptr;
 std::string TestHostTest::address;
 

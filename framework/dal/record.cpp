@@ -195,23 +195,29 @@ static void* resolve(void* rec, const std::vector<const FieldDef*>& path) {
 
 // ---- JSON ---------------------------------------------------------------------
 
-static void appendJson(const RecordDef& def, const void* rec, Json& out) {
+// Embedded records' fields stand where the embedded field stands; an outer
+// field shadows an embedded one of the same key.
+static void appendJson(const RecordDef& def, const void* rec, Json& out, const std::vector<std::string>& shadowed) {
+    std::vector<std::string> names = shadowed;
+    for (const auto& f : def.fields)
+        if (f.kind != FieldKind::Embedded && !f.json.empty()) names.push_back(f.json);
     for (const auto& f : def.fields) {
         if (f.kind == FieldKind::Embedded) {
-            appendJson(*f.embedded, f.member(const_cast<void*>(rec)), out);
+            appendJson(*f.embedded, f.member(const_cast<void*>(rec)), out, names);
             continue;
         }
         if (f.json.empty()) continue;
         if (f.omitEmpty && f.isZero(rec)) continue;
-        // An outer field shadows an embedded one of the same key.
-        if (out.contains(f.json)) continue;
+        bool hidden = false;
+        for (const auto& n : shadowed) hidden = hidden || n == f.json;
+        if (hidden || out.contains(f.json)) continue;
         out[f.json] = f.toJson(rec);
     }
 }
 
 Json RecordToJson(const RecordDef& def, const void* rec) {
     Json out = Json::object();
-    appendJson(def, rec, out);
+    appendJson(def, rec, out, {});
     return out;
 }
 

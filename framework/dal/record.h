@@ -235,6 +235,30 @@ struct FieldCodec<std::optional<int64_t>> {
     static FieldValue value(const std::optional<int64_t>& v) { return v ? FieldValue(*v) : FieldValue(); }
 };
 
+// Nullable text: null in JSON and NULL in the database when empty.
+template <>
+struct FieldCodec<std::optional<std::string>> {
+    static constexpr FieldKind kind = FieldKind::Text;
+    static const char* sqlType() { return "text"; }
+    static Json toJson(const std::optional<std::string>& v) { return v ? Json(*v) : Json(nullptr); }
+    static Status fromJson(std::optional<std::string>& v, const Json& j) {
+        if (j.is_null()) { v.reset(); return {}; }
+        if (!j.is_string()) return detail::typeError(detail::jsonTypeName(j), "string");
+        v = j.get<std::string>();
+        return {};
+    }
+    static SqlValue toSql(const std::optional<std::string>& v) { return v ? SqlValue(*v) : SqlValue(nullptr); }
+    static Status fromSql(std::optional<std::string>& v, const SqlValue& s) {
+        if (std::holds_alternative<std::nullptr_t>(s)) { v.reset(); return {}; }
+        std::string x;
+        Status st = detail::textFromSql(x, s);
+        if (st.ok()) v = std::move(x);
+        return st;
+    }
+    static bool isZero(const std::optional<std::string>& v) { return !v; }
+    static FieldValue value(const std::optional<std::string>& v) { return v ? FieldValue(*v) : FieldValue(); }
+};
+
 template <typename T, typename = void>
 struct HasDef : std::false_type {};
 template <typename T>

@@ -8,7 +8,7 @@
 #include "app/api/current_user.h"
 #include "app/api/dispatcher.h"
 #include "framework/dal/migrate.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/temp_folder.h"
 
 namespace corvex {
 namespace {
@@ -38,7 +38,7 @@ protected:
     Answer call(const std::string& route, const Json& body) {
         return Dispatch(*api, "GET", "/common/" + route, body.dump());
     }
-    testing::TempDir dir;
+    testing::TempFolder dir;
     std::shared_ptr<API> api;
 };
 

@@ -4,7 +4,7 @@
 
 #include "app/api/current_user.h"
 #include "framework/dal/migrate.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/temp_folder.h"
 
 namespace corvex {
 namespace {
@@ -51,7 +51,7 @@ protected:
         SetCurrentUser(u);
     }
     Answer call(const std::string& method, const std::string& path) { return Dispatch(*api, method, path, ""); }
-    testing::TempDir dir;
+    testing::TempFolder dir;
     std::shared_ptr<API> api;
 };
 

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "framework/dal/migrate.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/temp_folder.h"
 
 namespace corvex {
 namespace {
@@ -66,7 +66,7 @@ protected:
         EXPECT_TRUE(db->Insert(w).ok());
         return w;
     }
-    testing::TempDir dir;
+    testing::TempFolder dir;
     DB db;
 };
 
@@ -217,7 +217,7 @@ TEST_F(DatabaseTest, ClosedHandleFailsCleanly) {
 }
 
 TEST(SharedHandle, CallerKeepsTheHandleItTook) {
-    testing::TempDir dir;
+    testing::TempFolder dir;
     auto a = Database::Open(dir.file("a.db"));
     auto b = Database::Open(dir.file("b.db"));
     SetSharedDB(*a);

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/temp_dir.h"
+#include "tests/support/temp_folder.h"
 
 namespace corvex {
 namespace {
@@ -51,7 +51,7 @@ std::vector<std::string> columnsOf(Database& db, const std::string& table) {
 class MigrateTest : public ::testing::Test {
 protected:
     void SetUp() override { db = *Database::Open(dir.file("m.db")); }
-    testing::TempDir dir;
+    testing::TempFolder dir;
     DB db;
 };
 

@@ -115,11 +115,43 @@ TEST(RecordJson, FieldOrderIsKeptAndEmbeddedFieldsAreFlattened) {
     Json j = ToJson(r);
     std::vector<std::string> keys;
     for (auto it = j.begin(); it != j.end(); ++it) keys.push_back(it.key());
-    EXPECT_EQ(keys, (std::vector<std::string>{"userName", "isTemplate", "score", "since", "roleIds", "tags",
-                                              "pageNum", "pageSize"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"pageNum", "pageSize", "userName", "isTemplate", "score", "since",
+                                              "roleIds", "tags"}));
     EXPECT_TRUE(j["since"].is_null());
     EXPECT_TRUE(j["roleIds"].is_null());
     EXPECT_FALSE(j.contains("secret"));
+}
+
+}  // namespace
+}  // namespace corvex
+
+namespace corvex {
+namespace {
+
+struct Inner {
+    std::string Name = "inner";
+    int64_t Size = 1;
+    static const RecordDef& Def() {
+        static const RecordDef def = RecordBuilder<Inner>("").REC_FIELD(Inner, Name).REC_FIELD(Inner, Size).build();
+        return def;
+    }
+};
+struct Outer {
+    Inner In;
+    std::string Name = "outer";
+    static const RecordDef& Def() {
+        static const RecordDef def = RecordBuilder<Outer>("").REC_EMBED(Outer, In).REC_FIELD(Outer, Name).build();
+        return def;
+    }
+};
+
+TEST(RecordJson, OuterFieldShadowsEmbeddedOne) {
+    Outer o;
+    EXPECT_EQ(ToJson(o).dump(), R"({"size":1,"name":"outer"})");
+    ASSERT_TRUE(DecodeBody(R"({"name":"x","size":5})", o).ok());
+    EXPECT_EQ(o.Name, "x");
+    EXPECT_EQ(o.In.Name, "inner");
+    EXPECT_EQ(o.In.Size, 5);
 }
 
 }  // namespace

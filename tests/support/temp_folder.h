@@ -7,19 +7,19 @@
 
 namespace corvex::testing {
 
-class TempDir {
+class TempFolder {
 public:
-    TempDir() {
+    TempFolder() {
         std::string tmpl = (std::filesystem::temp_directory_path() / "corvex-test-XXXXXX").string();
         char* made = mkdtemp(tmpl.data());
         path_ = made ? made : "";
     }
-    ~TempDir() {
+    ~TempFolder() {
         std::error_code ec;
         if (!path_.empty()) std::filesystem::remove_all(path_, ec);
     }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
 
     const std::string& path() const { return path_; }
     std::string file(const std::string& name) const { return path_ + "/" + name; }
