@@ -1,0 +1,5 @@
+import bridgeRequest from '@/utils/request'
+
+export function getRouters() {
+  return bridgeRequest({ url: '/getRouters', method: 'get' })
+}

@@ -1,0 +1,68 @@
+const weekdays = ['日', '一', '二', '三', '四', '五', '六']
+
+export function parseTime(time, pattern) {
+  if (arguments.length === 0 || !time) return null
+  const format = pattern || '{y}-{m}-{d} {h}:{i}:{s}'
+  let date
+  if (typeof time === 'object') {
+    date = time
+  } else {
+    if (typeof time === 'string' && /^[0-9]+$/.test(time)) {
+      time = parseInt(time, 10)
+    } else if (typeof time === 'string') {
+      // ISO texts: slashes make Date read them in local time
+      time = time.replace(/-/g, '/').replace('T', ' ').replace(/\.\d{3}/g, '')
+    }
+    if (typeof time === 'number' && time.toString().length === 10) time = time * 1000
+    date = new Date(time)
+  }
+  const values = {
+    y: date.getFullYear(),
+    m: date.getMonth() + 1,
+    d: date.getDate(),
+    h: date.getHours(),
+    i: date.getMinutes(),
+    s: date.getSeconds(),
+    a: date.getDay()
+  }
+  return format.replace(/{([ymdhisa])+}/g, (match, key) => {
+    const value = values[key]
+    if (key === 'a') return weekdays[value]
+    return value < 10 ? '0' + value : String(value)
+  })
+}
+
+// Called as a page property, so `this` is the calling screen.
+export function resetForm(refName) {
+  const form = this && this.$refs ? this.$refs[refName] : undefined
+  if (form && typeof form.resetFields === 'function') form.resetFields()
+}
+
+export function handleTree(data, id, parentId, children) {
+  const idKey = id || 'id'
+  const parentKey = parentId || 'parentId'
+  const childrenKey = children || 'children'
+  const byId = new Map()
+  for (const item of data) {
+    byId.set(String(item[idKey]), item)
+    if (!item[childrenKey]) item[childrenKey] = []
+  }
+  const roots = []
+  for (const item of data) {
+    const parent = byId.get(String(item[parentKey]))
+    if (parent && parent !== item) parent[childrenKey].push(item)
+    else roots.push(item)
+  }
+  return roots
+}
+
+export function emptyIfUnset(value) {
+  if (value === undefined || value === null || value === '' || value === 'undefined' || value === 'null') return ''
+  return value
+}
+
+export function dateOnlyText(text) {
+  if (!text) return '-'
+  const t = String(text).indexOf('T')
+  return t < 0 ? String(text) : String(text).slice(0, t)
+}

@@ -1,0 +1,137 @@
+import { spawn } from 'node:child_process'
+import { createInterface } from 'node:readline'
+import { readFileSync, mkdirSync } from 'node:fs'
+import { dirname, join } from 'node:path'
+import { fileURLToPath } from 'node:url'
+import { chromium } from 'playwright-core'
+import { makeBackend } from './backend.mjs'
+
+const here = dirname(fileURLToPath(import.meta.url))
+export const frontendDir = join(here, '..', '..')
+export const resultsDir = join(frontendDir, 'test-results')
+const trapScript = readFileSync(join(here, 'bridgeTrap.js'), 'utf8')
+const fakeScript = readFileSync(join(here, 'fakeBridge.js'), 'utf8')
+
+// The real test host when TESTHOST_BIN is set, else the built page over vite
+// preview with a fake bridge that the runner answers.
+export async function startServer() {
+  const bin = process.env.TESTHOST_BIN
+  if (bin) {
+    const appDir = process.env.TESTHOST_APP_DIR
+    if (!appDir) throw new Error('TESTHOST_APP_DIR must name the app folder for ' + bin)
+    const child = spawn(bin, ['--app-dir', appDir, '--port', '0'], { stdio: ['ignore', 'pipe', 'inherit'] })
+    const url = await new Promise((resolve, reject) => {
+      const timer = setTimeout(() => reject(new Error('testhost printed no address within 30 s')), 30000)
+      child.once('error', reject)
+      child.once('exit', (code) => reject(new Error('testhost exited early with ' + code)))
+      createInterface({ input: child.stdout }).once('line', (line) => {
+        clearTimeout(timer)
+        resolve(line.trim())
+      })
+    })
+    child.stdout.resume()
+    return {
+      mode: 'testhost',
+      url: url.endsWith('/') ? url : url + '/',
+      stop: () =>
+        new Promise((resolve) => {
+          if (child.exitCode !== null) return resolve()
+          child.removeAllListeners('exit')
+          child.once('exit', () => resolve())
+          child.kill('SIGTERM')
+          setTimeout(() => {
+            if (child.exitCode === null) child.kill('SIGKILL')
+          }, 5000)
+        })
+    }
+  }
+  const { preview } = await import('vite')
+  const server = await preview({
+    root: frontendDir,
+    logLevel: 'silent',
+    preview: { host: '127.0.0.1', port: 0, strictPort: false, open: false }
+  })
+  const address = server.httpServer.address()
+  return {
+    mode: 'fake',
+    url: `http://127.0.0.1:${address.port}/`,
+    stop: () => new Promise((resolve) => server.httpServer.close(() => resolve()))
+  }
+}
+
+export async function launchBrowser() {
+  return chromium.launch({
+    executablePath: process.env.CHROMIUM_BIN || '/usr/bin/chromium',
+    headless: true,
+    // Playwright adds --headless, --no-sandbox and a fresh --user-data-dir itself
+    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync']
+  })
+}
+
+// One fresh browser context per test: its own storage, bridge and back end.
+export async function openPage(browser, server, testOpts = {}) {
+  const { withoutBridge = false, user = null, overrides = {}, viewport = { width: 1280, height: 800 }, answerAll = false } = testOpts
+  const context = await browser.newContext({ viewport })
+  const backend = makeBackend({ user, overrides })
+  const interceptAll = server.mode === 'fake' || answerAll
+  // with a real test host only the routes the page needs a user for are faked
+  const intercepted = new Set(['GET:/getInfo', 'GET:/getRouters', 'POST:/logout', ...Object.keys(overrides)])
+  const fakeAuth = server.mode === 'fake' || !!user || testOpts.fakeAuth
+
+  await context.addInitScript({ content: `window.__e2eOptions = ${JSON.stringify({ withoutBridge })};` })
+  await context.addInitScript({ content: trapScript })
+  if (server.mode === 'fake') await context.addInitScript({ content: fakeScript })
+
+  await context.route('**/bridge/**', async (route) => {
+    const request = route.request()
+    const name = new URL(request.url()).pathname.split('/').pop()
+    let args = []
+    try {
+      args = JSON.parse(request.postData() || '[]')
+    } catch {
+      args = []
+    }
+    const text = (body) => route.fulfill({ status: 200, contentType: 'text/plain; charset=utf-8', body })
+    if (name === 'ApiCall') {
+      const [routeText = '', bodyText = ''] = args
+      backend.state.calls.push({ route: routeText, body: bodyText })
+      if (interceptAll || (fakeAuth && intercepted.has(routeText))) {
+        if (routeText === '') return text('')
+        return text(JSON.stringify(backend.answer(routeText, bodyText)))
+      }
+      return route.continue()
+    }
+    if (name === 'SetInMainPage') {
+      backend.state.mainPage.push(args[0])
+      return server.mode === 'fake' ? text('') : route.continue()
+    }
+    // never let a test quit the host or start a desktop opener
+    if (name === 'QuitApp') {
+      backend.state.quit++
+      return text('')
+    }
+    if (name === 'OpenHelpPdf') return text(JSON.stringify(backend.state.helpAnswer))
+    return route.continue()
+  })
+
+  const page = await context.newPage()
+  const consoleErrors = []
+  page.on('console', (msg) => {
+    if (msg.type() === 'error') consoleErrors.push(msg.text())
+  })
+  page.on('pageerror', (err) => consoleErrors.push('pageerror: ' + err.message))
+  mkdirSync(resultsDir, { recursive: true })
+  return {
+    context,
+    page,
+    backend,
+    consoleErrors,
+    goto: (hash = '') => page.goto(server.url + hash),
+    // after the dialogs' and menus' transitions have settled
+    screenshot: async (name) => {
+      await page.waitForTimeout(400)
+      await page.screenshot({ path: join(resultsDir, name + '.png') })
+    },
+    close: () => context.close()
+  }
+}

@@ -1,0 +1,67 @@
+// End-to-end tests of the page shell in headless chromium.
+// With TESTHOST_BIN (and TESTHOST_APP_DIR) they run against the real test host;
+// without, against the built page over vite preview with a fake bridge.
+import { existsSync, readdirSync, unlinkSync } from 'node:fs'
+import { join } from 'node:path'
+import { startServer, launchBrowser, openPage, frontendDir, resultsDir } from './harness.mjs'
+import { tests } from './shell.e2e.mjs'
+
+const only = process.env.E2E_ONLY
+let passed = 0
+let failed = 0
+let server
+let browser
+
+async function measureFirstLoad() {
+  const times = []
+  for (let i = 0; i < 5; i++) {
+    const t = await openPage(browser, server)
+    await t.goto()
+    await t.page.waitForFunction(() => !document.getElementById('loader-wrapper'))
+    // the page mounts inside its module script, so by the end of DOMContentLoaded
+    times.push(await t.page.evaluate(() => performance.getEntriesByType('navigation')[0].domContentLoadedEventEnd))
+    await t.close()
+  }
+  times.sort((a, b) => a - b)
+  return Math.round(times[Math.floor(times.length / 2)])
+}
+
+try {
+  if (!process.env.TESTHOST_BIN && !existsSync(join(frontendDir, 'dist', 'index.html'))) {
+    throw new Error('no built page in dist/: run "npm run build" first')
+  }
+  if (existsSync(resultsDir)) {
+    for (const f of readdirSync(resultsDir)) if (f.startsWith('FAILED-')) unlinkSync(join(resultsDir, f))
+  }
+  server = await startServer()
+  browser = await launchBrowser()
+  console.log(`e2e against ${server.mode === 'testhost' ? 'the test host' : 'vite preview with the fake bridge'} at ${server.url}`)
+  for (const [name, opts, body] of tests) {
+    if (only && !name.includes(only)) continue
+    const t = await openPage(browser, server, opts)
+    try {
+      await body(t)
+      if (!opts.allowConsoleErrors && t.consoleErrors.length) {
+        throw new Error('console errors: ' + JSON.stringify(t.consoleErrors))
+      }
+      passed++
+      console.log('  ✓ ' + name)
+    } catch (e) {
+      failed++
+      console.log('  ✗ ' + name + '\n      ' + String(e && e.stack ? e.stack : e).split('\n').slice(0, 6).join('\n      '))
+      await t.screenshot('FAILED-' + name.replace(/[^\w一-龥]+/g, '_').slice(0, 60)).catch(() => {})
+    } finally {
+      await t.close()
+    }
+  }
+  if (!only) console.log(`first load to the mounted page (median of 5): ${await measureFirstLoad()} ms`)
+} catch (e) {
+  failed++
+  console.log('  ✗ e2e setup: ' + (e && e.stack ? e.stack : e))
+} finally {
+  if (browser) await browser.close().catch(() => {})
+  if (server) await server.stop().catch(() => {})
+}
+
+console.log(`${passed} passed, ${failed} failed`)
+process.exit(failed ? 1 : 0)

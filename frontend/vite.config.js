@@ -1,0 +1,31 @@
+import { defineConfig } from 'vite'
+import vue from '@vitejs/plugin-vue'
+import { fileURLToPath, URL } from 'node:url'
+
+export default defineConfig({
+  // relative addresses work both at corvex://app/ and at the test host's root
+  base: './',
+  plugins: [vue()],
+  resolve: {
+    alias: { '@': fileURLToPath(new URL('./src', import.meta.url)) }
+  },
+  build: {
+    outDir: 'dist',
+    emptyOutDir: true,
+    // pictures stay files: the 401 page adds a query to its picture's address
+    assetsInlineLimit: 0,
+    chunkSizeWarningLimit: 1500,
+    rollupOptions: {
+      output: {
+        manualChunks(id) {
+          if (id.includes('node_modules/element-plus') || id.includes('node_modules/@element-plus')) return 'element-plus'
+          if (id.includes('node_modules/echarts') || id.includes('node_modules/zrender')) return 'echarts'
+        }
+      }
+    }
+  },
+  test: {
+    environment: 'jsdom',
+    include: ['tests/unit/**/*.test.js']
+  }
+})
