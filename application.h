@@ -36,7 +36,7 @@ private:
     void rebuildRouter();
 
     std::string appDir_;
-    ShellRuntime* runtime_ = nullptr;
+    std::atomic<ShellRuntime*> runtime_{nullptr};
     mutable std::mutex apiMutex_;
     mutable std::condition_variable apiReady_;
     std::shared_ptr<API> api_;

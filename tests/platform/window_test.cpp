@@ -1,0 +1,670 @@
+// The GTK window with a stand-in application object, on a private X server:
+// the bridge as the page uses it, its refusals, events, the close protocol,
+// the page files, outside links, downloads and persistent local storage.
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <map>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "platform/gtk/window_internal.h"
+#include "tests/platform/x11_harness.h"
+
+namespace corvex {
+namespace {
+
+using namespace corvex::testing;
+using namespace std::chrono_literals;
+
+// GTK in this process works on the shared X server.
+XvfbServer* SharedDisplay() {
+    static const bool ready = [] {
+        XvfbServer* server = SharedXvfb();
+        if (!server) return false;
+        ::setenv("DISPLAY", server->display().c_str(), 1);
+        ::setenv("GDK_BACKEND", "x11", 1);
+        ::unsetenv("WAYLAND_DISPLAY");
+        ::setenv("GSETTINGS_BACKEND", "memory", 1);
+        ::setenv("NO_AT_BRIDGE", "1", 1);
+        return true;
+    }();
+    return ready ? SharedXvfb() : nullptr;
+}
+
+// Follows the application's close protocol and records what reached it.
+class FakeTarget : public BridgeTarget {
+public:
+    std::string ApiCall(const std::string& route, const std::string& body) override {
+        record(route);
+        if (route == "slow") {
+            // Answers only once "fast" has been answered: calls must overlap.
+            std::unique_lock lock(mu_);
+            fastAnswered_.wait_for(lock, 10s, [&] { return fastDone_; });
+            return fastDone_ ? "slow-after-fast" : "slow-alone";
+        }
+        if (route == "fast") {
+            std::lock_guard lock(mu_);
+            fastDone_ = true;
+            fastAnswered_.notify_all();
+            return "fast";
+        }
+        if (route.rfind("emit:", 0) == 0) {
+            // Many threads at once, as late answers and timers would.
+            std::vector<std::thread> threads;
+            for (int i = 0; i < 8; ++i) {
+                threads.emplace_back([this, name = route.substr(5)] { runtime_.load()->Emit(name); });
+            }
+            for (auto& t : threads) t.join();
+            return "emitted";
+        }
+        return "answer:" + route + "|" + body;
+    }
+    void QuitApp() override {
+        record("QuitApp");
+        quitting_ = true;
+        runtime_.load()->Quit();
+    }
+    void SetInMainPage(bool flag) override {
+        record(flag ? "SetInMainPage:true" : "SetInMainPage:false");
+        inMainPage_ = flag;
+    }
+    std::string OpenHelpPdf() override {
+        record("OpenHelpPdf");
+        return R"({"code":200,"msg":"操作成功"})";
+    }
+    void Startup(ShellRuntime* runtime) override {
+        {
+            std::lock_guard lock(mu_);
+            startupThread_ = std::this_thread::get_id();
+        }
+        runtime_ = runtime;
+    }
+    bool BeforeClose() override {
+        ++beforeCloseCalls_;
+        if (quitting_ || !inMainPage_) return false;
+        runtime_.load()->Emit("window:close-requested");
+        return true;
+    }
+
+    std::vector<std::string> calls() {
+        std::lock_guard lock(mu_);
+        return calls_;
+    }
+    // Threads the calls ran on, other than the one given.
+    bool allCallsOffThread(std::thread::id mainThread) {
+        std::lock_guard lock(mu_);
+        return !threads_.empty() && !threads_.count(mainThread);
+    }
+    std::thread::id startupThread() {
+        std::lock_guard lock(mu_);
+        return startupThread_;
+    }
+    int beforeCloseCalls() const { return beforeCloseCalls_; }
+    bool ready() const { return runtime_.load() != nullptr; }
+
+private:
+    void record(const std::string& what) {
+        std::lock_guard lock(mu_);
+        calls_.push_back(what);
+        if (what.rfind("SetInMainPage", 0) != 0) threads_.insert(std::this_thread::get_id());
+    }
+
+    std::mutex mu_;
+    std::condition_variable fastAnswered_;
+    bool fastDone_ = false;
+    std::vector<std::string> calls_;
+    std::set<std::thread::id> threads_;
+    std::thread::id startupThread_;
+    std::atomic<ShellRuntime*> runtime_{nullptr};
+    std::atomic<bool> inMainPage_{false};
+    std::atomic<bool> quitting_{false};
+    std::atomic<int> beforeCloseCalls_{0};
+};
+
+const std::map<std::string, PageAsset>& TestPages() {
+    static const std::map<std::string, PageAsset> pages = {
+        {"/index.html",
+         {"<!doctype html><html><head><meta charset=\"utf-8\"><script src=\"/app.js\"></script></head>"
+          "<body><p id=\"p\">测试页</p></body></html>",
+          "text/html; charset=utf-8"}},
+        {"/app.js", {"window.appLoaded = true;", "text/javascript; charset=utf-8"}},
+        {"/frame.html", {"<!doctype html><p>frame</p>", "text/html; charset=utf-8"}},
+    };
+    return pages;
+}
+
+std::optional<PageAsset> TestAsset(std::string_view path) {
+    if (path.empty() || path == "/") path = "/index.html";
+    auto it = TestPages().find(std::string(path));
+    if (it == TestPages().end()) return std::nullopt;
+    return it->second;
+}
+
+void RunOnMain(std::function<void()> fn) {
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        [](gpointer p) -> gboolean {
+            (*static_cast<std::function<void()>*>(p))();
+            return G_SOURCE_REMOVE;
+        },
+        new std::function<void()>(std::move(fn)), [](gpointer p) { delete static_cast<std::function<void()>*>(p); });
+}
+
+constexpr const char* kTestTitle = "Corvex测试窗口";
+
+// Closes the test's window without asking anyone; GTK's own helper windows
+// (tooltips and the like) are left alone.
+void DestroyAllWindows() {
+    GList* all = gtk_window_list_toplevels();
+    for (GList* l = all; l; l = l->next) {
+        GtkWindow* w = GTK_WINDOW(l->data);
+        const char* title = gtk_window_get_title(w);
+        if (title && std::string(title) == kTestTitle) gtk_widget_destroy(GTK_WIDGET(w));
+    }
+    g_list_free(all);
+}
+
+// Drives one window from a thread of its own while the test thread runs the
+// GTK loop, the way a person would use the page.
+class WindowRun {
+public:
+    explicit WindowRun(std::string dataDir) : dataDir_(std::move(dataDir)) {}
+
+    // Runs the window until it closes; `script` drives it meanwhile.
+    void Run(BridgeTarget& target, const std::function<void(WindowRun&)>& script) {
+        mainThread_ = std::this_thread::get_id();
+        gtkshell::WindowSetup setup;
+        setup.assets = TestAsset;
+        setup.dataDir = dataDir_ + "/data";
+        setup.cacheDir = dataDir_ + "/cache";
+        setup.onPageLoaded = [this](WebKitWebView* view) {
+            std::lock_guard lock(mu_);
+            view_ = view;
+            ++loads_;
+            loaded_.notify_all();
+        };
+        std::thread driver([&] {
+            script(*this);
+            driverDone_ = true;
+        });
+        // A stuck run fails the test instead of hanging it.
+        std::thread watchdog([this] {
+            std::unique_lock lock(mu_);
+            if (!finished_cv_.wait_for(lock, 90s, [&] { return finished_; })) {
+                RunOnMain([] {
+                    DestroyAllWindows();
+                });
+            }
+        });
+        WindowOptions options{kTestTitle, 1280, 800, &target};
+        status_ = gtkshell::RunWindowWith(options, setup);
+        {
+            std::lock_guard lock(mu_);
+            view_ = nullptr;
+            finished_ = true;
+            finished_cv_.notify_all();
+            loaded_.notify_all();
+        }
+        driver.join();
+        watchdog.join();
+    }
+
+    bool WaitLoaded(int count = 1) {
+        std::unique_lock lock(mu_);
+        return loaded_.wait_for(lock, 30s, [&] { return loads_ >= count || finished_; }) && loads_ >= count;
+    }
+
+    // Runs an async function body in the page and gives its result as text
+    // (strings as they are, anything else as JSON), or "error: ..." on failure.
+    std::string Eval(const std::string& body) {
+        auto done = std::make_shared<std::promise<std::string>>();
+        auto future = done->get_future();
+        RunOnMain([this, body, done] {
+            WebKitWebView* view;
+            {
+                std::lock_guard lock(mu_);
+                view = view_;
+            }
+            if (!view) {
+                done->set_value("error: no page");
+                return;
+            }
+            webkit_web_view_call_async_javascript_function(
+                view, body.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+                [](GObject* source, GAsyncResult* result, gpointer data) {
+                    auto* p = static_cast<std::shared_ptr<std::promise<std::string>>*>(data);
+                    GError* error = nullptr;
+                    JSCValue* value =
+                        webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
+                    std::string out;
+                    if (!value) {
+                        out = std::string("error: ") + (error ? error->message : "?");
+                        if (error) g_error_free(error);
+                    } else {
+                        gchar* text = jsc_value_is_string(value) ? jsc_value_to_string(value)
+                                      : jsc_value_is_undefined(value) ? g_strdup("undefined")
+                                                                       : jsc_value_to_json(value, 0);
+                        out = text ? text : "";
+                        g_free(text);
+                        g_object_unref(value);
+                    }
+                    (*p)->set_value(out);
+                    delete p;
+                },
+                new std::shared_ptr<std::promise<std::string>>(done));
+        });
+        const auto end = std::chrono::steady_clock::now() + 20s;
+        while (future.wait_for(100ms) != std::future_status::ready) {
+            if (Finished()) return "error: window closed";
+            if (std::chrono::steady_clock::now() > end) return "error: timeout";
+        }
+        return future.get();
+    }
+
+    // Runs fn on the GTK thread and waits for it.
+    void OnMain(std::function<void()> fn) {
+        auto done = std::make_shared<std::promise<void>>();
+        auto future = done->get_future();
+        RunOnMain([fn = std::move(fn), done] {
+            fn();
+            done->set_value();
+        });
+        future.wait_for(20s);
+    }
+
+    bool Finished() {
+        std::lock_guard lock(mu_);
+        return finished_;
+    }
+    bool WaitFinished(std::chrono::milliseconds timeout) {
+        std::unique_lock lock(mu_);
+        return finished_cv_.wait_for(lock, timeout, [&] { return finished_; });
+    }
+    // Ends the run from the test side, whatever the close protocol says.
+    void ForceClose() {
+        RunOnMain([] {
+            DestroyAllWindows();
+        });
+    }
+
+    const Status& status() const { return status_; }
+    std::thread::id mainThread() const { return mainThread_; }
+    bool driverDone() const { return driverDone_; }
+
+private:
+    std::string dataDir_;
+    std::mutex mu_;
+    std::condition_variable loaded_;
+    std::condition_variable finished_cv_;
+    WebKitWebView* view_ = nullptr;
+    int loads_ = 0;
+    bool finished_ = false;
+    std::atomic<bool> driverDone_{false};
+    Status status_;
+    std::thread::id mainThread_;
+};
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        display_ = SharedDisplay();
+        if (!display_) GTEST_SKIP() << "Xvfb is not available";
+        // Outside links go to a stand-in opener that notes what it was given.
+        binDir_ = tmp_.path() / "bin";
+        std::filesystem::create_directories(binDir_);
+        openerLog_ = tmp_.path() / "opened.txt";
+        {
+            std::ofstream stub(binDir_ / "xdg-open");
+            stub << "#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" << openerLog_.string() << "'\n";
+        }
+        std::filesystem::permissions(binDir_ / "xdg-open", std::filesystem::perms::owner_all);
+        oldPath_ = std::getenv("PATH") ? std::getenv("PATH") : "";
+        ::setenv("PATH", (binDir_.string() + ":" + oldPath_).c_str(), 1);
+    }
+    void TearDown() override {
+        if (display_) ::setenv("PATH", oldPath_.c_str(), 1);
+    }
+
+    std::string Opened() {
+        std::ifstream in(openerLog_);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+
+    XvfbServer* display_ = nullptr;
+    TempDir tmp_;
+    std::filesystem::path binDir_;
+    std::filesystem::path openerLog_;
+    std::string oldPath_;
+};
+
+TEST_F(WindowTest, BridgeCallsRunOnWorkersAndAnswerThePage) {
+    FakeTarget target;
+    WindowRun run(tmp_.path().string());
+    std::map<std::string, std::string> seen;
+    run.Run(target, [&](WindowRun& w) {
+        ASSERT_TRUE(w.WaitLoaded());
+        seen["type"] = w.Eval("return typeof window.corvexBridge.ApiCall;");
+        seen["api"] = w.Eval("return await window.corvexBridge.ApiCall('GET:/getInfo', '{\"姓名\":\"张三 😀\"}');");
+        seen["overlap"] = w.Eval(
+            "const slow = window.corvexBridge.ApiCall('slow', '');"
+            "const fast = await window.corvexBridge.ApiCall('fast', '');"
+            "return fast + ' ' + await slow;");
+        seen["help"] = w.Eval("return await window.corvexBridge.OpenHelpPdf();");
+        seen["flag"] = w.Eval("return await window.corvexBridge.SetInMainPage(false);");
+        seen["frozen"] = w.Eval(
+            "try { window.corvexBridge.ApiCall = () => 'x'; } catch (e) {}"
+            "window.corvexBridge = null; return typeof window.corvexBridge.ApiCall;");
+        // The page's last call: the window ends before its answer could arrive.
+        w.Eval("setTimeout(() => window.corvexBridge.QuitApp(), 50); return 'ok';");
+        w.WaitFinished(20s);
+    });
+    ASSERT_TRUE(run.status().ok()) << run.status().message();
+    EXPECT_TRUE(run.Finished());
+    EXPECT_EQ(seen["type"], "function");
+    EXPECT_EQ(seen["api"], "answer:GET:/getInfo|{\"姓名\":\"张三 😀\"}");
+    EXPECT_EQ(seen["overlap"], "fast slow-after-fast");
+    EXPECT_EQ(seen["help"], R"({"code":200,"msg":"操作成功"})");
+    EXPECT_EQ(seen["flag"], "undefined");
+    EXPECT_EQ(seen["frozen"], "function");
+    EXPECT_TRUE(target.allCallsOffThread(run.mainThread()));
+    EXPECT_NE(target.startupThread(), run.mainThread());
+    EXPECT_NE(target.startupThread(), std::thread::id());
+    EXPECT_EQ(target.calls().back(), "QuitApp");
+}
+
+TEST_F(WindowTest, RefusesMessagesThatDoNotComeThroughTheBridge) {
+    FakeTarget target;
+    WindowRun run(tmp_.path().string());
+    std::map<std::string, std::string> seen;
+    run.Run(target, [&](WindowRun& w) {
+        ASSERT_TRUE(w.WaitLoaded());
+        const std::string post = "window.webkit.messageHandlers." + std::string(gtkshell::kHandlerName) + ".postMessage";
+        seen["noToken"] = w.Eval("try { return await " + post +
+                                 "({method: 'ApiCall', args: ['GET:/x', '']}); } catch (e) { return 'rejected'; }");
+        seen["guessed"] = w.Eval("try { return await " + post +
+                                 "({token: 'abc', method: 'OpenHelpPdf', args: []}); } catch (e) { return 'rejected'; }");
+        seen["badArgs"] = w.Eval(
+            "const r = [];"
+            "for (const f of [() => window.corvexBridge.ApiCall(1, 2), () => window.corvexBridge.ApiCall('GET:/x'),"
+            "                 () => window.corvexBridge.SetInMainPage('yes')]) {"
+            "  try { await f(); r.push('answered'); } catch (e) { r.push('rejected'); }"
+            "}"
+            "return r.join(',');");
+        // A frame, even one of our own page, gets no bridge and no token.
+        seen["frames"] = w.Eval(
+            "const load = (setup) => new Promise((resolve) => {"
+            "  const f = document.createElement('iframe'); setup(f); f.onload = () => resolve(f);"
+            "  document.body.appendChild(f); });"
+            "const own = await load((f) => { f.src = '/frame.html'; });"
+            "const inline = await load((f) => { f.srcdoc = '<p>inline</p>'; });"
+            "const answers = [];"
+            "for (const f of [own, inline]) {"
+            "  answers.push(typeof f.contentWindow.corvexBridge);"
+            "  try { await f.contentWindow.webkit.messageHandlers." +
+            std::string(gtkshell::kHandlerName) +
+            ".postMessage({method: 'OpenHelpPdf', args: []}); answers.push('answered'); }"
+            "  catch (e) { answers.push('rejected'); }"
+            "}"
+            "return answers.join(',');");
+        w.ForceClose();
+    });
+    ASSERT_TRUE(run.status().ok()) << run.status().message();
+    EXPECT_EQ(seen["noToken"], "rejected");
+    EXPECT_EQ(seen["guessed"], "rejected");
+    EXPECT_EQ(seen["badArgs"], "rejected,rejected,rejected");
+    EXPECT_EQ(seen["frames"], "undefined,rejected,undefined,rejected");
+    EXPECT_TRUE(target.calls().empty()) << target.calls().front();
+}
+
+TEST_F(WindowTest, EventsReachListenersByTheirCounts) {
+    FakeTarget target;
+    WindowRun run(tmp_.path().string());
+    std::string counts, afterOff;
+    run.Run(target, [&](WindowRun& w) {
+        ASSERT_TRUE(w.WaitLoaded());
+        w.Eval(
+            "window.got = {always: 0, twice: 0, other: 0};"
+            "window.corvexBridge.on('tick', () => window.got.always++, -1);"
+            "window.corvexBridge.on('tick', () => window.got.twice++, 2);"
+            "window.corvexBridge.on('other', () => window.got.other++, -1);"
+            "return 'ok';");
+        // Eight emits from eight threads; each reaches the page once.
+        w.Eval("return await window.corvexBridge.ApiCall('emit:tick', '');");
+        counts = w.Eval(
+            "for (let i = 0; i < 100 && window.got.always < 8; i++) await new Promise((r) => setTimeout(r, 50));"
+            "return [window.got.always, window.got.twice, window.got.other].join(',');");
+        w.Eval("window.corvexBridge.off('tick'); return 'ok';");
+        w.Eval("return await window.corvexBridge.ApiCall('emit:tick', '');");
+        w.Eval("return await window.corvexBridge.ApiCall('emit:other', '');");
+        afterOff = w.Eval(
+            "for (let i = 0; i < 100 && window.got.other < 8; i++) await new Promise((r) => setTimeout(r, 50));"
+            "return [window.got.always, window.got.twice, window.got.other].join(',');");
+        w.ForceClose();
+    });
+    ASSERT_TRUE(run.status().ok()) << run.status().message();
+    EXPECT_EQ(counts, "8,2,0");
+    EXPECT_EQ(afterOff, "8,2,8");
+}
+
+TEST_F(WindowTest, CloseButtonFollowsTheCloseProtocol) {
+    XClient x;
+    ASSERT_TRUE(x.Open(display_->display()));
+
+    // On the login page the close button closes the window at once.
+    {
+        FakeTarget target;
+        WindowRun run(tmp_.path().string());
+        bool closed = false;
+        run.Run(target, [&](WindowRun& w) {
+            ASSERT_TRUE(w.WaitLoaded());
+            auto win = x.WaitForWindowOf(::getpid(), 10s, kTestTitle);
+            ASSERT_TRUE(win);
+            EXPECT_EQ(w.Eval("await window.corvexBridge.SetInMainPage(false); return 'ok';"), "ok");
+            x.RequestClose(win->id);
+            closed = w.WaitFinished(10s);
+        });
+        EXPECT_TRUE(closed);
+        EXPECT_EQ(target.beforeCloseCalls(), 1);
+    }
+
+    // Past the login page it only asks the page; the page's QuitApp closes it.
+    {
+        FakeTarget target;
+        WindowRun run(tmp_.path().string());
+        std::string asked;
+        bool stayedOpen = false, closed = false;
+        run.Run(target, [&](WindowRun& w) {
+            ASSERT_TRUE(w.WaitLoaded());
+            auto win = x.WaitForWindowOf(::getpid(), 10s, kTestTitle);
+            ASSERT_TRUE(win);
+            w.Eval(
+                "window.asked = 0;"
+                "window.corvexBridge.on('window:close-requested', () => window.asked++, -1);"
+                "await window.corvexBridge.SetInMainPage(true); return 'ok';");
+            x.RequestClose(win->id);
+            asked = w.Eval(
+                "for (let i = 0; i < 100 && !window.asked; i++) await new Promise((r) => setTimeout(r, 50));"
+                "return String(window.asked);");
+            stayedOpen = !w.Finished() && x.Exists(win->id);
+            w.Eval("setTimeout(() => window.corvexBridge.QuitApp(), 50); return 'ok';");
+            closed = w.WaitFinished(10s);
+        });
+        EXPECT_EQ(asked, "1");
+        EXPECT_TRUE(stayedOpen);
+        EXPECT_TRUE(closed);
+        // Once for the button, once more on the way out.
+        EXPECT_EQ(target.beforeCloseCalls(), 2);
+    }
+}
+
+TEST_F(WindowTest, ServesPageFilesAndKeepsTheWindowOnThem) {
+    FakeTarget target;
+    WindowRun run(tmp_.path().string());
+    std::map<std::string, std::string> seen;
+    run.Run(target, [&](WindowRun& w) {
+        ASSERT_TRUE(w.WaitLoaded());
+        seen["files"] = w.Eval(
+            "const out = [];"
+            "for (const p of ['/', '/index.html', '/app.js', '/missing.js', '/assets/../app.js']) {"
+            "  const r = await fetch(p);"
+            "  out.push(p + ' ' + r.status + ' ' + (r.status === 200 ? r.headers.get('content-type') : ''));"
+            "}"
+            "return out.join('\\n');");
+        seen["script"] = w.Eval("return String(window.appLoaded) + ' ' + location.href;");
+        // Followed outside links open in the desktop's browser; the page stays.
+        w.Eval(
+            "const a = document.createElement('a'); a.href = 'https://example.com/weather?q=1';"
+            "document.body.appendChild(a); a.click(); a.remove(); return 'ok';");
+        w.Eval("window.open('http://example.org/x', '_blank'); return 'ok';");
+        // Nothing else moves the page or loads in a frame, and nothing opens.
+        // (Delayed, so that they run without the user's gesture.)
+        w.Eval(
+            "setTimeout(() => { location.href = 'https://example.net/moved'; }, 1100);"
+            "setTimeout(() => { location.href = 'file:///etc/passwd'; }, 1200);"
+            "setTimeout(() => { location.href = 'data:text/html,<p>x</p>'; }, 1300);"
+            "await new Promise((r) => setTimeout(r, 1500)); return 'ok';");
+        seen["frame"] = w.Eval(
+            "await new Promise((r) => setTimeout(r, 1100));"
+            "const f = document.createElement('iframe'); f.src = 'https://example.org/framed';"
+            "document.body.appendChild(f);"
+            "await new Promise((r) => setTimeout(r, 1000));"
+            "let href; try { href = f.contentWindow.location.href; } catch (e) { href = 'cross-origin'; }"
+            "return href;");
+        seen["after"] = w.Eval("return location.href + ' ' + document.getElementById('p').textContent;");
+        w.ForceClose();
+    });
+    ASSERT_TRUE(run.status().ok()) << run.status().message();
+    EXPECT_EQ(seen["files"],
+              "/ 200 text/html; charset=utf-8\n"
+              "/index.html 200 text/html; charset=utf-8\n"
+              "/app.js 200 text/javascript; charset=utf-8\n"
+              "/missing.js 404 \n"
+              "/assets/../app.js 200 text/javascript; charset=utf-8");
+    EXPECT_EQ(seen["script"], "true corvex://app/");
+    EXPECT_EQ(seen["after"], "corvex://app/ 测试页");
+    EXPECT_EQ(seen["frame"], "about:blank");
+    EXPECT_TRUE(WaitUntil([&] { return Opened().find("http://example.org/x") != std::string::npos; }, 5s));
+    EXPECT_EQ(Opened(), "https://example.com/weather?q=1\nhttp://example.org/x\n");
+}
+
+// The save dialog open on the GTK thread, if any.
+GtkFileChooser* OpenSaveDialog() {
+    GtkFileChooser* found = nullptr;
+    GList* all = gtk_window_list_toplevels();
+    for (GList* l = all; l; l = l->next) {
+        if (GTK_IS_FILE_CHOOSER_DIALOG(l->data) && gtk_widget_get_visible(GTK_WIDGET(l->data)))
+            found = GTK_FILE_CHOOSER(l->data);
+    }
+    g_list_free(all);
+    return found;
+}
+
+std::string ReadFile(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+TEST_F(WindowTest, DownloadsAskWhereToSaveUnderTheSuggestedName) {
+    FakeTarget target;
+    WindowRun run(tmp_.path().string());
+    const auto folder = tmp_.path() / "saved";
+    std::filesystem::create_directories(folder);
+    std::string suggested, secondSuggested;
+    run.Run(target, [&](WindowRun& w) {
+        ASSERT_TRUE(w.WaitLoaded());
+        // The way the page saves an export: an object URL behind a download link.
+        const std::string save =
+            "const a = document.createElement('a');"
+            "a.href = URL.createObjectURL(new Blob([name + ' 内容'], {type: "
+            "'application/vnd.openxmlformats-officedocument.spreadsheetml.sheet'}));"
+            "a.download = name; document.body.appendChild(a); a.click(); a.remove(); return 'ok';";
+        w.Eval("const name = 'role_1700000000000.xlsx';" + save);
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                bool open = false;
+                w.OnMain([&] { open = OpenSaveDialog() != nullptr; });
+                return open;
+            },
+            15s));
+        w.OnMain([&] {
+            GtkFileChooser* chooser = OpenSaveDialog();
+            gchar* name = gtk_file_chooser_get_current_name(chooser);
+            suggested = name ? name : "";
+            g_free(name);
+            gtk_file_chooser_set_current_folder(chooser, folder.c_str());
+            gtk_file_chooser_set_current_name(chooser, "导出.xlsx");
+            gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
+        });
+        WaitUntil([&] { return ReadFile(folder / "导出.xlsx").size() > 0; }, 10s);
+
+        // Cancelled: nothing is written.
+        w.Eval("const name = 'user_2.xlsx';" + save);
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                bool open = false;
+                w.OnMain([&] { open = OpenSaveDialog() != nullptr; });
+                return open;
+            },
+            15s));
+        w.OnMain([&] {
+            GtkFileChooser* chooser = OpenSaveDialog();
+            gchar* name = gtk_file_chooser_get_current_name(chooser);
+            secondSuggested = name ? name : "";
+            g_free(name);
+            gtk_file_chooser_set_current_folder(chooser, folder.c_str());
+            gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_CANCEL);
+        });
+        std::this_thread::sleep_for(1s);
+        w.ForceClose();
+    });
+    EXPECT_EQ(suggested, "role_1700000000000.xlsx");
+    EXPECT_EQ(ReadFile(folder / "导出.xlsx"), "role_1700000000000.xlsx 内容");
+    EXPECT_EQ(secondSuggested, "user_2.xlsx");
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"导出.xlsx"});
+}
+
+TEST_F(WindowTest, LocalStorageOutlivesTheWindow) {
+    std::string first, second;
+    {
+        FakeTarget target;
+        WindowRun run(tmp_.path().string());
+        run.Run(target, [&](WindowRun& w) {
+            ASSERT_TRUE(w.WaitLoaded());
+            first = w.Eval(
+                "const before = String(localStorage.getItem('layout-setting-corvexfile'));"
+                "localStorage.setItem('layout-setting-corvexfile', '{\"theme\":\"#409EFF\"}'); return before;");
+            w.ForceClose();
+        });
+    }
+    {
+        FakeTarget target;
+        WindowRun run(tmp_.path().string());
+        run.Run(target, [&](WindowRun& w) {
+            ASSERT_TRUE(w.WaitLoaded());
+            second = w.Eval("return String(localStorage.getItem('layout-setting-corvexfile'));");
+            w.ForceClose();
+        });
+    }
+    EXPECT_EQ(first, "null");
+    EXPECT_EQ(second, "{\"theme\":\"#409EFF\"}");
+}
+
+}  // namespace
+}  // namespace corvex
