@@ -80,7 +80,7 @@ void App::QuitApp() {
         std::printf("退出日志已保存: %s\n", user->UserName.c_str());
     }
     quitting = true;
-    if (runtime_) runtime_->Quit();
+    if (ShellRuntime* rt = runtime_.load()) rt->Quit();
 }
 
 void App::SetInMainPage(bool flag) { inMainPage = flag; }
@@ -99,7 +99,7 @@ std::string App::OpenHelpPdf() {
 bool App::BeforeClose() {
     if (quitting) return false;
     if (!inMainPage) return false;
-    if (runtime_) runtime_->Emit("window:close-requested");
+    if (ShellRuntime* rt = runtime_.load()) rt->Emit("window:close-requested");
     return true;
 }
 
