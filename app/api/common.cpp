@@ -161,6 +161,6 @@ Answer CommonAPI::handleGetFileBase64(const std::string& body) {
         .ToMap();
 }
 
-Answer CommonAPI::handleGetMenuRoleByUserId(const std::string& body) { return errorMsg(": getMenuRoleByUserId"); }
+// handleGetMenuRoleByUserId lives with the permission check it shares (permission.cpp).
 
 }  // namespace corvex

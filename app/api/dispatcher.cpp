@@ -39,7 +39,8 @@ bool answersWithoutLogin(const std::string& module, const Segments& rest) {
         return true;
     };
     if (module == "common") return is({"getMenuRoleByUserId"});
-    if (module == "system") return is({"user", "profile"}) || is({"user", "profile", "avatar"});
+    // The profile family and the own-picture upload answer {401, ""} themselves.
+    if (module == "system") return rest.size() >= 2 && rest[0] == "user" && (rest[1] == "profile" || rest[1] == "userAvatar");
     return false;
 }
 

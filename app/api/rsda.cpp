@@ -1,9 +1,13 @@
 #include "app/api/rsda.h"
 
+#include "app/api/rsda_baseinfo_depttree.h"
+#include "app/service/baseset/department_service.h"
+
 namespace corvex {
 
 std::shared_ptr<RsdaAPI> NewRsdaAPI() {
     auto api = std::make_shared<RsdaAPI>();
+    api->entities["baseinfo"] = NewBaseInfoDeptTreeRouter(NewDepartmentService(SharedDB()));
     return api;
 }
 

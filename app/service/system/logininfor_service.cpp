@@ -1,9 +1,29 @@
 #include "app/service/system/logininfor_service.h"
 
 #include "app/model/system/sys_log.h"
+#include "app/service/system/log_query.h"
 #include "app/service/system/log_writer.h"
+#include "app/service/system/parse_ids.h"
 
 namespace corvex {
+
+namespace {
+
+const std::vector<std::string> kColumns = {"info_id", "user_name", "status", "msg", "login_time"};
+
+Conditions listConditions(const LogininforListRequest& req) {
+    Conditions c;
+    if (!req.UserName.empty()) c.add("user_name LIKE ?", {"%" + req.UserName + "%"});
+    if (!req.Status.empty()) c.add("status = ?", {req.Status});
+    if (!req.LoginTimeBegin.empty() && !req.LoginTimeEnd.empty()) {
+        std::string end = req.LoginTimeEnd;
+        if (end.size() == 10) end += " 23:59:59";
+        c.add("login_time BETWEEN ? AND ?", {req.LoginTimeBegin, end});
+    }
+    return c;
+}
+
+}  // namespace
 
 void LogininforService::CreateSysLogininfor(const SaveLogininforRequest& req) {
     SysLogininfor row;
@@ -11,8 +31,51 @@ void LogininforService::CreateSysLogininfor(const SaveLogininforRequest& req) {
     row.Status = req.Status;
     row.Msg = req.Msg;
     row.LoginTime = req.LoginTime;
-    RunDetachedWrite([db = DB_, row]() mutable {
-        if (db) db->Insert(row).ok();
+    // The handle is taken when the task runs, so a row outlives a restore.
+    RunDetachedWrite([row]() mutable {
+        if (DB db = SharedDB()) db->Insert(row).ok();
+    });
+}
+
+Result<LogininforPage> LogininforService::GetLogininforList(const LogininforListRequest& req, bool isPage) {
+    Conditions c = listConditions(req);
+    bool paged = isPage;
+    if (!req.Selections.empty() && req.Selections != "all") {
+        std::vector<int64_t> ids = parseIds(req.Selections);
+        if (!ids.empty()) {
+            c.add("info_id IN ?", {ids});
+            paged = false;
+        }
+    }
+    std::string where = c.where.empty() ? "" : " WHERE " + c.where;
+    LogininforPage page;
+    auto total = DB_->QueryInt("SELECT count(*) FROM sys_logininfor" + where, c.args);
+    if (!total) return total.error();
+    page.Total = *total;
+    std::string sql = "SELECT info_id, user_name, status, msg, login_time FROM sys_logininfor" + where + " ORDER BY " +
+                      logOrderClause(req.OrderByColumn, req.IsAsc, req.OrderRule, kColumns, "login_time");
+    SqlArgs args = c.args;
+    if (paged) {
+        Query q;
+        q.Page(req.Page.PageNum, req.Page.PageSize);
+        sql += " LIMIT ? OFFSET ?";
+        args.push_back(q.limit);
+        args.push_back(q.offset);
+    }
+    auto rows = DB_->Select<LogininforListResponse>(sql, args);
+    if (!rows) return rows.error();
+    page.Rows = std::move(*rows);
+    return page;
+}
+
+Status LogininforService::DeleteLogininfor(const std::vector<int64_t>& ids) {
+    if (ids.empty()) return DB_->Delete<SysLogininfor>("info_id > 0", {}).status();
+    return DB_->Delete<SysLogininfor>("info_id IN ?", {ids}).status();
+}
+
+Status LogininforService::CleanHistoryLogininfor(const Datetime& cutoff) {
+    return DB_->Transaction([&](Database& tx) -> Status {
+        return tx.Delete<SysLogininfor>("login_time < ?", {cutoff}).status();
     });
 }
 

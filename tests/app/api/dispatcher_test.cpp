@@ -82,6 +82,15 @@ TEST_F(DispatchTest, ModulesAnswerNothingForNobodyLoggedIn) {
     }
 }
 
+TEST_F(DispatchTest, RoutesWithTheirOwnAnswerPassTheGate) {
+    EXPECT_EQ(AnswerCode(call("GET", "/system/user/profile")), 401);
+    Answer upload = Dispatch(*api, "POST", "/system/user/userAvatar", R"({"fileName":"a.png","fileData":"aGk="})");
+    EXPECT_EQ(AnswerCode(upload), 401) << AnswerMsg(upload);
+    Answer perm = Dispatch(*api, "GET", "/common/getMenuRoleByUserId", R"({"roleStr":"system:user:add"})");
+    EXPECT_EQ(AnswerMsg(perm), "用户未登录");
+    EXPECT_EQ(AnswerMsg(call("GET", "/common/getMenuRoleByUserId")), "权限字符串不能为空");
+}
+
 TEST_F(DispatchTest, ModuleSwitchFallbacks) {
     logIn();
     struct Case {
