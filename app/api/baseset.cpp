@@ -14,6 +14,7 @@
 #include "app/service/baseset/dictionary_service.h"
 #include "app/service/baseset/text_helpers.h"
 #include "app/service/system/operlog_service.h"
+#include "common/utils/import_work_file.h"
 #include "common/utils/record_export.h"
 #include "common/utils/xlsx_reader.h"
 
@@ -140,52 +141,6 @@ Result<std::string> base64Decode(const std::string& text) {
     return out;
 }
 
-// The uploaded workbook's work file: made exclusively, with a unique name and
-// mode 0600, in the system's temporary folder, and removed when it goes out
-// of scope, the reader closed first.
-class ImportWorkFile {
-public:
-    static Result<std::unique_ptr<ImportWorkFile>> Create(const std::string& entity, const std::string& bytes) {
-        std::error_code ec;
-        std::filesystem::path dir = std::filesystem::temp_directory_path(ec);
-        if (ec) return Error(ec.message());
-        auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                      std::chrono::system_clock::now().time_since_epoch())
-                      .count();
-        const std::string suffix = ".xlsx";
-        std::string path = (dir / (entity + "_import_" + std::to_string(ms) + "_XXXXXX" + suffix)).string();
-        int fd = ::mkostemps(path.data(), static_cast<int>(suffix.size()), O_CLOEXEC);
-        if (fd < 0) return Error(std::strerror(errno));
-        auto file = std::unique_ptr<ImportWorkFile>(new ImportWorkFile(path));
-        size_t done = 0;
-        while (done < bytes.size()) {
-            ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                int err = errno;
-                ::close(fd);
-                return Error(std::strerror(err));
-            }
-            done += static_cast<size_t>(n);
-        }
-        if (::close(fd) != 0) return Error(std::strerror(errno));
-        return file;
-    }
-    ~ImportWorkFile() {
-        if (reader) reader->Close();
-        reader.reset();
-        ::unlink(path_.c_str());
-    }
-    ImportWorkFile(const ImportWorkFile&) = delete;
-    ImportWorkFile& operator=(const ImportWorkFile&) = delete;
-
-    const std::string& path() const { return path_; }
-    std::optional<XlsxReader> reader;
-
-private:
-    explicit ImportWorkFile(std::string path) : path_(std::move(path)) {}
-    std::string path_;
-};
 
 // The one-column import of a dictionary: the header in A1, one name per row below it.
 Answer importSingleColumn(XlsxReader& book, DictionaryService& dict) {
@@ -457,7 +412,10 @@ Answer BaseSetAPI::handleImport(const std::string& entity, EntityService& svc, c
     if (req.FileData.empty()) return errorMsg("上传文件不能为空");
     auto bytes = base64Decode(req.FileData);
     if (!bytes) return errorMsg("文件解码失败: " + bytes.message());
-    auto work = ImportWorkFile::Create(entity, *bytes);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::system_clock::now().time_since_epoch())
+                        .count();
+    auto work = ImportWorkFile::Create(entity + "_import_" + std::to_string(ms) + "_", ".xlsx", *bytes);
     if (!work) return errorMsg("创建临时文件失败: " + work.message());
     auto opened = XlsxReader::Open((*work)->path());
     if (!opened) return errorMsg("打开Excel文件失败: " + opened.message());

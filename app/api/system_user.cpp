@@ -26,6 +26,7 @@
 #include "app/service/system/role_service.h"
 #include "app/service/system/user_service.h"
 #include "common/password/password.h"
+#include "common/utils/import_work_file.h"
 #include "common/utils/excel_exporter.h"
 #include "common/utils/xlsx_reader.h"
 #include "config/config.h"
@@ -178,51 +179,6 @@ Status writeFileReplacing(const fs::path& path, const std::string& bytes) {
     return {};
 }
 
-// A workbook upload's work file: created exclusively with a unique name part
-// and mode 0600 in the system's temporary folder, removed when it goes out of
-// scope. The reader, when one is opened on it, is closed first.
-class ImportWorkFile {
-public:
-    static Result<std::unique_ptr<ImportWorkFile>> Create(const std::string& prefix, const std::string& sentName,
-                                                          const std::string& bytes) {
-        std::error_code ec;
-        fs::path tmp = fs::temp_directory_path(ec);
-        if (ec) return Error(ec.message());
-        std::string suffix = "_" + plainFileName(sentName);
-        if (suffix.size() > 128) suffix.resize(128);
-        std::string tmpl = (tmp / (prefix + "XXXXXX" + suffix)).string();
-        int fd = ::mkostemps(tmpl.data(), static_cast<int>(suffix.size()), O_CLOEXEC);
-        if (fd < 0) return Error(errnoText(errno));
-        auto file = std::unique_ptr<ImportWorkFile>(new ImportWorkFile(tmpl));
-        size_t done = 0;
-        while (done < bytes.size()) {
-            ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                int err = errno;
-                ::close(fd);
-                return Error(errnoText(err));
-            }
-            done += static_cast<size_t>(n);
-        }
-        if (::close(fd) != 0) return Error(errnoText(errno));
-        return file;
-    }
-    ~ImportWorkFile() {
-        if (reader) reader->Close();
-        reader.reset();
-        ::unlink(path_.c_str());
-    }
-    ImportWorkFile(const ImportWorkFile&) = delete;
-    ImportWorkFile& operator=(const ImportWorkFile&) = delete;
-
-    const std::string& path() const { return path_; }
-    std::optional<XlsxReader> reader;
-
-private:
-    explicit ImportWorkFile(std::string path) : path_(std::move(path)) {}
-    std::string path_;
-};
 
 // ---- role lookups the user routes show --------------------------------------
 
@@ -648,7 +604,9 @@ Answer handleUserImportData(SystemAPI& api, const std::string& body) {
     if (req.FileData.empty()) return errorMsg("上传文件不能为空");
     auto bytes = base64Decode(req.FileData);
     if (!bytes) return errorMsg("文件解码失败: " + bytes.message());
-    auto work = ImportWorkFile::Create("user_import_", req.FileName, *bytes);
+    std::string sentName = "_" + plainFileName(req.FileName);
+    if (sentName.size() > 128) sentName.resize(128);
+    auto work = ImportWorkFile::Create("user_import_", sentName, *bytes);
     if (!work) return errorMsg("创建临时文件失败: " + work.message());
     auto opened = XlsxReader::Open((*work)->path());
     if (!opened) return errorMsg("打开Excel文件失败: " + opened.message());
