@@ -5,10 +5,10 @@
 #include <functional>
 
 #include "app/api/system.h"
+#include "app/service/system/export_support.h"
 #include "app/service/system/logininfor_service.h"
 #include "app/service/system/operlog_service.h"
 #include "app/service/system/parse_ids.h"
-#include "app/service/system/export_support.h"
 
 namespace corvex {
 
@@ -20,7 +20,7 @@ constexpr int64_t kMaxHistoryDays = 3650000;
 struct LogFamily {
     const char* exportPerm;
     const char* removePerm;
-    const char* historyTitle;  // "%d" takes the days kept
+    const char* historyTitle;  // "%lld" takes the days kept
     std::function<Answer(const std::string& body)> list;
     std::function<Answer(const std::string& body)> exportRows;
     std::function<Status(const std::vector<int64_t>& ids)> remove;

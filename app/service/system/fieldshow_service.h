@@ -2,6 +2,7 @@
 // Column-display rows of every list: captions, visibility, widths, alignment
 // and order. The one reader of these rows for the whole system.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "app/dto/system/fieldshow_dto.h"
@@ -16,6 +17,9 @@ public:
     // Rows of one list key ordered by index_id, or of every list when the key
     // is empty; a failed read gives no rows.
     std::vector<FieldShowStruct> GetFieldShowList(const FieldShowListRequest& req);
+    std::vector<FieldShowStruct> GetFieldShowList(const std::string& tName) {
+        return GetFieldShowList(FieldShowListRequest{tName});
+    }
     // The all-zero record when there is none.
     FieldShowStruct GetCustomFiledById(int64_t id);
     // Display settings of one row, and a new caption for every row of its field.

@@ -59,8 +59,8 @@ Result<LogininforPage> LogininforService::GetLogininforList(const LogininforList
         Query q;
         q.Page(req.Page.PageNum, req.Page.PageSize);
         sql += " LIMIT ? OFFSET ?";
-        args.push_back(q.limit);
-        args.push_back(q.offset);
+        args.emplace_back(q.limit);
+        args.emplace_back(q.offset);
     }
     auto rows = DB_->Select<LogininforListResponse>(sql, args);
     if (!rows) return rows.error();

@@ -76,8 +76,8 @@ Result<OperLogPage> OperLogService::GetOperLogList(const OperLogListRequest& req
         Query q;
         q.Page(req.Page.PageNum, req.Page.PageSize);
         sql += " LIMIT ? OFFSET ?";
-        args.push_back(q.limit);
-        args.push_back(q.offset);
+        args.emplace_back(q.limit);
+        args.emplace_back(q.offset);
     }
     auto rows = DB_->Select<OperLogListResponse>(sql, args);
     if (!rows) return rows.error();
