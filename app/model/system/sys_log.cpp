@@ -10,7 +10,7 @@ const RecordDef& SysOperLog::Def() {
                                      .REC_FIELD(S, BusinessType)
                                      .REC_FIELD(S, OperName)
                                      .REC_FIELD(S, Status).defaultValue("'0'")
-                                     .REC_FIELD(S, OperTime)
+                                     .REC_FIELD(S, OperTime).index("idx_sys_oper_log_oper_time")
                                      .build();
     return def;
 }
@@ -22,7 +22,7 @@ const RecordDef& SysLogininfor::Def() {
                                      .REC_FIELD(S, UserName)
                                      .REC_FIELD(S, Status).defaultValue("'0'")
                                      .REC_FIELD(S, Msg)
-                                     .REC_FIELD(S, LoginTime)
+                                     .REC_FIELD(S, LoginTime).index("idx_sys_logininfor_login_time")
                                      .build();
     return def;
 }

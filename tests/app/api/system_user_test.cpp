@@ -113,11 +113,15 @@ protected:
         auto u = std::make_shared<UserTokenResponse>(*UserService::GetUserByUsername(stored(id).UserName));
         SetCurrentUser(u);
     }
+    // Log rows are written by detached tasks in no fixed order; waiting after
+    // each call keeps the rows in the order of the calls.
     Answer call(const std::string& method, const std::string& path, const Json& body = nullptr) {
-        return Dispatch(*api, method, path, body.is_null() ? "" : body.dump());
+        return callText(method, path, body.is_null() ? "" : body.dump());
     }
     Answer callText(const std::string& method, const std::string& path, const std::string& body) {
-        return Dispatch(*api, method, path, body);
+        Answer a = Dispatch(*api, method, path, body);
+        WaitForPendingLogWrites();
+        return a;
     }
     int64_t addUser(const std::string& name, const std::string& pwHash = "") {
         SysUser u;

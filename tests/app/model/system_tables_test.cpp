@@ -181,7 +181,12 @@ TEST_F(SystemTables, SchemaHasExactlyTheDeclaredColumns) {
         ASSERT_EQ(sql.size(), 1u) << c.table;
         EXPECT_NE(sql[0][0].find("AUTOINCREMENT"), std::string::npos) << c.table;
     }
-    EXPECT_TRUE(Texts("SELECT name FROM sqlite_master WHERE type = 'index'").empty());
+    // The only indexes are the log lists' time columns; no unique index anywhere.
+    auto indexes = Texts("SELECT name, tbl_name, sql FROM sqlite_master WHERE type = 'index' ORDER BY name");
+    ASSERT_EQ(indexes.size(), 2u);
+    EXPECT_EQ(indexes[0][0], "idx_sys_logininfor_login_time");
+    EXPECT_EQ(indexes[1][0], "idx_sys_oper_log_oper_time");
+    for (const auto& idx : indexes) EXPECT_EQ(idx[2].find("UNIQUE"), std::string::npos) << idx[0];
 }
 
 TEST_F(SystemTables, TableNamesAreExact) {
