@@ -2,9 +2,17 @@
 // With TESTHOST_BIN (and TESTHOST_APP_DIR) they run against the real test host;
 // without, against the built page over vite preview with a fake bridge.
 import { existsSync, readdirSync, unlinkSync } from 'node:fs'
-import { join } from 'node:path'
+import { dirname, join } from 'node:path'
+import { fileURLToPath, pathToFileURL } from 'node:url'
 import { startServer, launchBrowser, openPage, frontendDir, resultsDir } from './harness.mjs'
-import { tests } from './shell.e2e.mjs'
+import { tests as shellTests } from './shell.e2e.mjs'
+
+// The shell's tests, then every screen module's *.spec.mjs in name order.
+const here = dirname(fileURLToPath(import.meta.url))
+const tests = [...shellTests]
+for (const f of readdirSync(here).filter((n) => n.endsWith('.spec.mjs')).sort()) {
+  tests.push(...(await import(pathToFileURL(join(here, f)).href)).tests)
+}
 
 const only = process.env.E2E_ONLY
 let passed = 0
@@ -38,6 +46,11 @@ try {
   console.log(`e2e against ${server.mode === 'testhost' ? 'the test host' : 'vite preview with the fake bridge'} at ${server.url}`)
   for (const [name, opts, body] of tests) {
     if (only && !name.includes(only)) continue
+    // flows through the real program's routes cannot run over the fake bridge
+    if (opts.testhostOnly && server.mode !== 'testhost') {
+      console.log('  - ' + name + ' (needs the test host)')
+      continue
+    }
     const t = await openPage(browser, server, opts)
     try {
       await body(t)

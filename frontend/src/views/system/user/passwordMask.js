@@ -1,0 +1,176 @@
+import { defineComponent, h, nextTick, ref, watch } from 'vue'
+import { ElInput, ElMessageBox } from 'element-plus'
+import SvgIcon from '@/components/SvgIcon/index.vue'
+
+export const maskChar = '●'
+
+// Hidden password boxes never hold the typed text: the real text is kept apart
+// and the box shows one mask character per character of it. Growth appends the
+// characters just before the caret (one when typing, several when pasting);
+// shrinking cuts the real text to the new length.
+export function maskedInput(real, text, caret) {
+  const before = String(real ?? '')
+  const now = String(text ?? '')
+  const at = caret == null ? now.length : Math.min(caret, now.length)
+  let next = before
+  if (now.length > before.length) {
+    const added = now.length - before.length
+    next = before + now.slice(Math.max(0, at - added), at)
+  } else if (now.length < before.length) {
+    next = before.slice(0, now.length)
+  }
+  const shown = maskChar.repeat(next.length)
+  return { real: next, shown, caret: Math.min(at, shown.length) }
+}
+
+export function maskOf(real) {
+  return maskChar.repeat(String(real ?? '').length)
+}
+
+// The one password box of the page: a plain text input (never the browser's
+// password type) over the masking above, with an optional eye toggle.
+export const MaskedPasswordInput = defineComponent({
+  name: 'MaskedPasswordInput',
+  inheritAttrs: false,
+  props: {
+    modelValue: { type: String, default: '' },
+    placeholder: { type: String, default: '' },
+    disabled: { type: Boolean, default: false },
+    // what a disabled box shows instead of a password that is never sent
+    disabledText: { type: String, default: '' },
+    eye: { type: Boolean, default: true },
+    // an Element Plus icon name, or an icon of the page's own set with svgPrefix
+    prefixIcon: { type: [String, Object], default: undefined },
+    svgPrefix: { type: String, default: '' },
+    size: { type: String, default: undefined },
+    clearable: { type: Boolean, default: false }
+  },
+  emits: ['update:modelValue', 'enter'],
+  setup(props, { emit, attrs, expose }) {
+    const inputRef = ref()
+    const visible = ref(false)
+    const shown = ref(maskOf(props.modelValue))
+
+    // a reset of the form from outside (to "" or another value) redraws the box
+    watch(
+      () => props.modelValue,
+      (value) => {
+        const expected = visible.value ? value : maskOf(value)
+        if (shown.value !== expected) shown.value = expected
+      }
+    )
+
+    function onInput(text) {
+      if (visible.value) {
+        shown.value = text
+        emit('update:modelValue', text)
+        return
+      }
+      const el = inputRef.value && inputRef.value.input
+      const caret = el ? el.selectionStart : String(text).length
+      const next = maskedInput(props.modelValue, text, caret)
+      shown.value = next.shown
+      emit('update:modelValue', next.real)
+      nextTick(() => {
+        if (el && document.activeElement === el) el.setSelectionRange(next.caret, next.caret)
+      })
+    }
+
+    function toggle() {
+      visible.value = !visible.value
+      shown.value = visible.value ? props.modelValue : maskOf(props.modelValue)
+    }
+
+    function hide() {
+      visible.value = false
+      shown.value = maskOf(props.modelValue)
+    }
+
+    expose({ focus: () => inputRef.value && inputRef.value.focus(), hide, isVisible: () => visible.value })
+
+    return () => {
+      const slots = {}
+      if (props.svgPrefix) slots.prefix = () => h(SvgIcon, { iconClass: props.svgPrefix, className: 'el-input__icon input-icon' })
+      if (props.eye && !props.disabled) {
+        slots.suffix = () =>
+          h(
+            'span',
+            { class: 'password-eye', title: visible.value ? '隐藏密码' : '显示密码', style: 'cursor:pointer;display:inline-flex', onClick: toggle },
+            [h(SvgIcon, { iconClass: visible.value ? 'eye-open' : 'eye', className: 'el-input__icon input-icon' })]
+          )
+      }
+      return h(
+        ElInput,
+        {
+          ...attrs,
+          ref: inputRef,
+          modelValue: props.disabled && props.disabledText ? props.disabledText : shown.value,
+          'onUpdate:modelValue': onInput,
+          onKeyup: (e) => {
+            if (e.key === 'Enter') emit('enter', e)
+          },
+          type: 'text',
+          autocomplete: 'off',
+          placeholder: props.placeholder,
+          disabled: props.disabled,
+          prefixIcon: props.svgPrefix ? undefined : props.prefixIcon,
+          size: props.size,
+          clearable: props.clearable
+        },
+        slots
+      )
+    }
+  }
+})
+
+export const illegalPasswordChars = ['<', '>', '"', "'", '\\', '|']
+export const illegalPasswordText = '不能包含非法字符：' + illegalPasswordChars.join(' ')
+
+export function hasIllegalPasswordChar(text) {
+  return illegalPasswordChars.some((c) => String(text ?? '').includes(c))
+}
+
+// The rule of the reset prompts: "" when the text passes, else the message.
+export function resetPasswordError(text) {
+  const value = String(text ?? '')
+  if (value.length < 3 || value.length > 20) return '用户密码长度必须介于 3 和 20 之间'
+  if (hasIllegalPasswordChar(value)) return illegalPasswordText
+  return ''
+}
+
+// A prompt for a new password whose box is masked like every other password
+// box. Resolves with the password; rejects when cancelled.
+export function passwordPrompt(message) {
+  const password = ref('')
+  const error = ref('')
+  const inputRef = ref()
+  const body = () =>
+    h('div', { class: 'password-prompt' }, [
+      h('p', { style: 'margin:0 0 10px' }, message),
+      h(MaskedPasswordInput, {
+        ref: inputRef,
+        class: 'password-prompt-input',
+        modelValue: password.value,
+        'onUpdate:modelValue': (v) => {
+          password.value = v
+          if (error.value) error.value = resetPasswordError(v)
+        },
+        prefixIcon: 'Lock'
+      }),
+      h('div', { class: 'password-prompt-error', style: 'color:var(--el-color-danger);font-size:12px;min-height:18px;padding-top:4px' }, error.value)
+    ])
+  return ElMessageBox({
+    title: '提示',
+    message: body,
+    showCancelButton: true,
+    confirmButtonText: '确定',
+    cancelButtonText: '取消',
+    closeOnClickModal: false,
+    customClass: 'password-prompt-box',
+    beforeClose(action, instance, done) {
+      if (action !== 'confirm') return done()
+      error.value = resetPasswordError(password.value)
+      if (!error.value) done()
+    }
+  }).then(() => password.value)
+}
