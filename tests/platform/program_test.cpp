@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/dal/database.h"
 #include "platform/desktop.h"
 #include "tests/platform/x11_harness.h"
 
@@ -226,6 +227,61 @@ TEST_F(ProgramTest, ApplicationFolderIsTheProgramsOwnOrTheBuildOutputForTemporar
             EXPECT_EQ(err.rfind("错误\n", 0), 0u) << c.name << ": " << err;
         }
     }
+}
+
+
+// The whole road as a person takes it: the real page in the real window logs
+// the administrator in through the bridge; afterwards the close button only
+// asks the page, which confirms, logs out and quits.
+TEST_F(ProgramTest, AdministratorLogsInThroughThePageAndClosingAsksFirst) {
+    RequireDisplay();
+    auto xdotool = FindProgram("xdotool");
+    if (!xdotool) GTEST_SKIP() << "xdotool is not installed";
+    const auto passwordFile = std::filesystem::path(CORVEX_BINARY_DIR) / "initial-admin-password.txt";
+    if (!std::filesystem::exists(passwordFile)) GTEST_SKIP() << "no shipped database password";
+    std::string password = ReadText(passwordFile);
+    while (!password.empty() && (password.back() == '\n' || password.back() == '\r')) password.pop_back();
+
+    const auto folder = tmp_.path() / "app";
+    const auto exe = Install(folder, true);
+    ChildProcess app;
+    ASSERT_TRUE(Launch(app, exe, true, "app"));
+    auto window = x_.WaitForWindowOf(app.pid(), 60s, kTitle);
+    ASSERT_TRUE(window) << Stderr("app");
+
+    auto logRows = [&](const std::string& msg) -> int64_t {
+        auto db = Database::Open((folder / "corvexarc.db").string());
+        if (!db) return -1;
+        return (*db)->QueryInt("SELECT count(*) FROM sys_logininfor WHERE user_name = 'admin' AND msg = ?", {msg})
+            .value_or(-1);
+    };
+    auto keys = [&](const std::vector<std::string>& args) {
+        ChildProcess tool;
+        ChildProcess::Options options;
+        options.env = EnvironmentWith({{"DISPLAY", xvfb_->display()}});
+        ASSERT_TRUE(tool.Start(*xdotool, args, options));
+        EXPECT_EQ(tool.WaitExit(20s), std::optional<int>(0));
+    };
+
+    // With no window manager the keyboard follows the pointer; the login page
+    // puts the cursor in the account field.
+    std::this_thread::sleep_for(2s);
+    keys({"mousemove", "--window", std::to_string(window->id), "20", "20"});
+    keys({"type", "--delay", "10", "admin"});
+    keys({"key", "Tab"});
+    keys({"type", "--delay", "10", password});
+    keys({"key", "Return"});
+    EXPECT_TRUE(WaitUntil([&] { return logRows("登录成功") == 1; }, 20s)) << Stderr("app");
+
+    // Past the login page the close button keeps the window and asks the page.
+    std::this_thread::sleep_for(1s);
+    x_.RequestClose(window->id);
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(app.running()) << Stderr("app");
+    EXPECT_TRUE(x_.Exists(window->id));
+    keys({"key", "Return"});  // "确定要退出系统吗？" → 确定
+    EXPECT_EQ(app.WaitExit(20s), std::optional<int>(0)) << Stderr("app");
+    EXPECT_EQ(logRows("退出成功"), 1);  // the logout writes it; QuitApp adds none
 }
 
 }  // namespace
