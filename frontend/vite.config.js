@@ -26,6 +26,8 @@ export default defineConfig({
   },
   test: {
     environment: 'jsdom',
-    include: ['tests/unit/**/*.test.js']
+    include: ['tests/unit/**/*.test.js'],
+    // bundled into the tests, so its form validation loads its validator properly
+    server: { deps: { inline: ['element-plus'] } }
   }
 })
