@@ -47,24 +47,11 @@ Result<LogininforPage> LogininforService::GetLogininforList(const LogininforList
             paged = false;
         }
     }
-    std::string where = c.where.empty() ? "" : " WHERE " + c.where;
     LogininforPage page;
-    auto total = DB_->QueryInt("SELECT count(*) FROM sys_logininfor" + where, c.args);
-    if (!total) return total.error();
-    page.Total = *total;
-    std::string sql = "SELECT info_id, user_name, status, msg, login_time FROM sys_logininfor" + where + " ORDER BY " +
-                      logOrderClause(req.OrderByColumn, req.IsAsc, req.OrderRule, kColumns, "login_time");
-    SqlArgs args = c.args;
-    if (paged) {
-        Query q;
-        q.Page(req.Page.PageNum, req.Page.PageSize);
-        sql += " LIMIT ? OFFSET ?";
-        args.emplace_back(q.limit);
-        args.emplace_back(q.offset);
-    }
-    auto rows = DB_->Select<LogininforListResponse>(sql, args);
-    if (!rows) return rows.error();
-    page.Rows = std::move(*rows);
+    Status st = SelectLogList(*DB_, "sys_logininfor", "info_id, user_name, status, msg, login_time", c,
+                              logOrderClause(req.OrderByColumn, req.IsAsc, req.OrderRule, kColumns, "login_time"), paged,
+                              req.Page.PageNum, req.Page.PageSize, page.Rows, page.Total);
+    if (!st.ok()) return st.error();
     return page;
 }
 

@@ -64,24 +64,11 @@ Result<OperLogPage> OperLogService::GetOperLogList(const OperLogListRequest& req
             paged = false;
         }
     }
-    std::string where = c.where.empty() ? "" : " WHERE " + c.where;
     OperLogPage page;
-    auto total = DB_->QueryInt("SELECT count(*) FROM sys_oper_log" + where, c.args);
-    if (!total) return total.error();
-    page.Total = *total;
-    std::string sql = "SELECT oper_id, title, business_type, oper_name, status, oper_time FROM sys_oper_log" + where +
-                      " ORDER BY " + logOrderClause(req.OrderByColumn, req.IsAsc, req.OrderRule, kColumns, "oper_time");
-    SqlArgs args = c.args;
-    if (paged) {
-        Query q;
-        q.Page(req.Page.PageNum, req.Page.PageSize);
-        sql += " LIMIT ? OFFSET ?";
-        args.emplace_back(q.limit);
-        args.emplace_back(q.offset);
-    }
-    auto rows = DB_->Select<OperLogListResponse>(sql, args);
-    if (!rows) return rows.error();
-    page.Rows = std::move(*rows);
+    Status st = SelectLogList(*DB_, "sys_oper_log", "oper_id, title, business_type, oper_name, status, oper_time", c,
+                              logOrderClause(req.OrderByColumn, req.IsAsc, req.OrderRule, kColumns, "oper_time"), paged,
+                              req.Page.PageNum, req.Page.PageSize, page.Rows, page.Total);
+    if (!st.ok()) return st.error();
     return page;
 }
 
