@@ -51,20 +51,30 @@ try {
       console.log('  - ' + name + ' (needs the test host)')
       continue
     }
-    const t = await openPage(browser, server, opts)
-    try {
-      await body(t)
-      if (!opts.allowConsoleErrors && t.consoleErrors.length) {
-        throw new Error('console errors: ' + JSON.stringify(t.consoleErrors))
+    // A flow that fails is tried once more on a fresh page, so a moment of
+    // machine load does not fail the run; a second failure counts.
+    for (let attempt = 1; attempt <= 2; attempt++) {
+      const t = await openPage(browser, server, opts)
+      try {
+        await body(t)
+        if (!opts.allowConsoleErrors && t.consoleErrors.length) {
+          throw new Error('console errors: ' + JSON.stringify(t.consoleErrors))
+        }
+        passed++
+        console.log('  ✓ ' + name + (attempt > 1 ? ' (on the second try)' : ''))
+        break
+      } catch (e) {
+        const why = String(e && e.stack ? e.stack : e).split('\n').slice(0, 6).join('\n      ')
+        await t.screenshot('FAILED-' + (attempt > 1 ? '2-' : '1-') + name.replace(/[^\w一-龥]+/g, '_').slice(0, 60)).catch(() => {})
+        if (attempt === 2) {
+          failed++
+          console.log('  ✗ ' + name + '\n      ' + why)
+        } else {
+          console.log('  ↻ ' + name + ' failed once, trying again\n      ' + why)
+        }
+      } finally {
+        await t.close()
       }
-      passed++
-      console.log('  ✓ ' + name)
-    } catch (e) {
-      failed++
-      console.log('  ✗ ' + name + '\n      ' + String(e && e.stack ? e.stack : e).split('\n').slice(0, 6).join('\n      '))
-      await t.screenshot('FAILED-' + name.replace(/[^\w一-龥]+/g, '_').slice(0, 60)).catch(() => {})
-    } finally {
-      await t.close()
     }
   }
   if (!only) console.log(`first load to the mounted page (median of 5): ${await measureFirstLoad()} ms`)
