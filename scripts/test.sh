@@ -3,7 +3,6 @@
 # the C++ tests (ctest), the page's unit tests and its browser tests.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-export CORVEX_ADMIN_PASSWORD=${CORVEX_ADMIN_PASSWORD:-Corvex#Test2026}
 bash "$root/scripts/install-deps.sh"
 bash "$root/scripts/build.sh"
 cd "$root/build"
@@ -14,7 +13,9 @@ if [ -f "$root/frontend/package.json" ]; then
   npm run --silent test:unit || status=1
   appdir=$(mktemp -d)
   cp "$root/build/corvexarc.db" "$appdir/"
-  TESTHOST_BIN="$root/build/testhost" TESTHOST_APP_DIR="$appdir" npm run --silent test:e2e || status=1
+  # The browser flows log in with the password the build gave the shipped database.
+  CORVEX_ADMIN_PASSWORD=$(cat "$root/build/initial-admin-password.txt") \
+    TESTHOST_BIN="$root/build/testhost" TESTHOST_APP_DIR="$appdir" npm run --silent test:e2e || status=1
   rm -rf "$appdir"
 fi
 exit $status
