@@ -47,6 +47,20 @@ const char* kBridgeScript = R"JS((function () {
 })();
 )JS";
 
+// Sent as is: the library would otherwise compress every answer at brotli's
+// slowest setting, seconds for the page's largest script or a large export.
+void sendAsIs(httplib::Response& res, std::string text, const std::string& mime) {
+    if (text.empty()) {  // an empty provider would never finish
+        res.set_content("", mime);
+        return;
+    }
+    auto content = std::make_shared<std::string>(std::move(text));
+    res.set_content_provider(content->size(), mime, [content](size_t offset, size_t length, httplib::DataSink& sink) {
+        sink.write(content->data() + offset, length);
+        return true;
+    });
+}
+
 void onSignal(int) {
     if (g_server) g_server->stop();
 }
@@ -104,7 +118,7 @@ int main(int argc, char** argv) {
             return;
         }
         std::string body = args.size() > 1 && args[1].is_string() ? args[1].get<std::string>() : "";
-        res.set_content(app.ApiCall(args[0].get<std::string>(), body), "application/json; charset=utf-8");
+        sendAsIs(res, app.ApiCall(args[0].get<std::string>(), body), "application/json; charset=utf-8");
     });
     server.Post("/bridge/QuitApp", [&](const httplib::Request&, httplib::Response& res) {
         app.QuitApp();
@@ -121,7 +135,7 @@ int main(int argc, char** argv) {
         res.set_content("null", "application/json");
     });
     server.Post("/bridge/OpenHelpPdf", [&](const httplib::Request&, httplib::Response& res) {
-        res.set_content(app.OpenHelpPdf(), "application/json; charset=utf-8");
+        sendAsIs(res, app.OpenHelpPdf(), "application/json; charset=utf-8");
     });
     server.Get("/__testhost/bridge.js", [](const httplib::Request&, httplib::Response& res) {
         res.set_content(kBridgeScript, "text/javascript; charset=utf-8");
@@ -140,7 +154,7 @@ int main(int argc, char** argv) {
             if (at == std::string::npos) at = content.find("</head>");
             content.insert(at == std::string::npos ? 0 : at, tag);
         }
-        res.set_content(content, asset->mime);
+        sendAsIs(res, std::move(content), asset->mime);
     });
 
     std::signal(SIGTERM, onSignal);

@@ -80,6 +80,22 @@ TEST_F(TestHostTest, OtherBridgeMethods) {
     EXPECT_EQ(page->status, 404);
 }
 
+TEST_F(TestHostTest, ServesThePageAsIsWithTheBridgeScriptFirst) {
+    httplib::Client client(address.substr(0, address.size() - 1));
+    // Compressing large scripts at the library's default took seconds a file.
+    auto page = client.Get("/", {{"Accept-Encoding", "br, gzip"}});
+    ASSERT_TRUE(page);
+    if (page->status == 404) GTEST_SKIP() << "no built page embedded";
+    EXPECT_EQ(page->status, 200);
+    EXPECT_FALSE(page->has_header("Content-Encoding"));
+    size_t bridge = page->body.find("<script src=\"/__testhost/bridge.js\"></script>");
+    ASSERT_NE(bridge, std::string::npos);
+    EXPECT_LT(bridge, page->body.find("<script", bridge + 1));
+    auto script = client.Get("/__testhost/bridge.js");
+    ASSERT_TRUE(script);
+    EXPECT_NE(script->body.find("window.corvexBridge"), std::string::npos);
+}
+
 TEST_F(TestHostTest, EndsOnSigterm) { EXPECT_EQ(host->Stop(), 0); }
 
 }  // namespace
