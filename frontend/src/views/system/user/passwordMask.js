@@ -50,11 +50,17 @@ export const MaskedPasswordInput = defineComponent({
     const inputRef = ref()
     const visible = ref(false)
     const shown = ref(maskOf(props.modelValue))
+    // The real text as this box last made it: the model value reaches the
+    // props only after the parent's next render, and keystrokes that arrive
+    // before it must not read the stale value (a mask character would slip in).
+    const real = ref(String(props.modelValue ?? ''))
 
     // a reset of the form from outside (to "" or another value) redraws the box
     watch(
       () => props.modelValue,
       (value) => {
+        if (String(value ?? '') === real.value) return
+        real.value = String(value ?? '')
         const expected = visible.value ? value : maskOf(value)
         if (shown.value !== expected) shown.value = expected
       }
@@ -63,12 +69,14 @@ export const MaskedPasswordInput = defineComponent({
     function onInput(text) {
       if (visible.value) {
         shown.value = text
+        real.value = String(text ?? '')
         emit('update:modelValue', text)
         return
       }
       const el = inputRef.value && inputRef.value.input
       const caret = el ? el.selectionStart : String(text).length
-      const next = maskedInput(props.modelValue, text, caret)
+      const next = maskedInput(real.value, text, caret)
+      real.value = next.real
       shown.value = next.shown
       emit('update:modelValue', next.real)
       nextTick(() => {
@@ -78,12 +86,12 @@ export const MaskedPasswordInput = defineComponent({
 
     function toggle() {
       visible.value = !visible.value
-      shown.value = visible.value ? props.modelValue : maskOf(props.modelValue)
+      shown.value = visible.value ? real.value : maskOf(real.value)
     }
 
     function hide() {
       visible.value = false
-      shown.value = maskOf(props.modelValue)
+      shown.value = maskOf(real.value)
     }
 
     expose({ focus: () => inputRef.value && inputRef.value.focus(), hide, isVisible: () => visible.value })
