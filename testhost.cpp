@@ -4,10 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <pthread.h>
+
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -17,8 +22,6 @@
 #include "platform/assets/page_assets.h"
 
 namespace {
-
-httplib::Server* g_server = nullptr;
 
 class HeadlessRuntime : public corvex::ShellRuntime {
 public:
@@ -61,10 +64,6 @@ void sendAsIs(httplib::Response& res, std::string text, const std::string& mime)
     });
 }
 
-void onSignal(int) {
-    if (g_server) g_server->stop();
-}
-
 int usage() {
     std::fprintf(stderr, "usage: testhost --app-dir DIR --port PORT\n");
     return 2;
@@ -79,6 +78,16 @@ std::string bodyArgs(const std::string& body, nlohmann::json& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // SIGTERM and SIGINT are taken by one waiting thread, not by a handler:
+    // stopping the server is not safe inside a handler, and a signal that
+    // comes before the server listens must still end it. Blocked here, before
+    // any thread exists, so every later thread inherits the mask.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
     std::string appDir;
     int port = -1;
     for (int i = 1; i + 1 < argc; i += 2) {
@@ -109,7 +118,6 @@ int main(int argc, char** argv) {
     app.Startup(&runtime);
 
     httplib::Server server;
-    g_server = &server;
     server.Post("/bridge/ApiCall", [&](const httplib::Request& req, httplib::Response& res) {
         nlohmann::json args;
         if (auto err = bodyArgs(req.body, args); !err.empty() || args.size() < 1 || !args[0].is_string()) {
@@ -157,8 +165,6 @@ int main(int argc, char** argv) {
         sendAsIs(res, std::move(content), asset->mime);
     });
 
-    std::signal(SIGTERM, onSignal);
-    std::signal(SIGINT, onSignal);
     int bound = port == 0 ? server.bind_to_any_port("127.0.0.1") : (server.bind_to_port("127.0.0.1", port) ? port : -1);
     if (bound < 0) {
         std::fprintf(stderr, "testhost: cannot bind 127.0.0.1:%d\n", port);
@@ -166,7 +172,20 @@ int main(int argc, char** argv) {
     }
     std::printf("http://127.0.0.1:%d/\n", bound);
     std::fflush(stdout);
+    std::atomic<bool> listening{true};
+    std::thread stopper([&] {
+        int sig = 0;
+        sigwait(&stopSignals, &sig);
+        // stop() does nothing until listening has begun, so it is repeated.
+        while (listening) {
+            server.stop();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
     server.listen_after_bind();
+    listening = false;
+    pthread_kill(stopper.native_handle(), SIGTERM);  // wakes it if no signal came
+    stopper.join();
     app.DrainPendingWrites();
     return 0;
 }
