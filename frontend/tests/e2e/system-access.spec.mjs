@@ -5,7 +5,7 @@ import assert from 'node:assert/strict'
 import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs'
 import { tmpdir } from 'node:os'
 import { join } from 'node:path'
-import { crc32, inflateRawSync } from 'node:zlib'
+import { crc32, deflateSync, inflateRawSync } from 'node:zlib'
 
 const adminPassword = process.env.CORVEX_ADMIN_PASSWORD || 'Corvex#Test2026'
 const roleName = '档案员'
@@ -139,6 +139,31 @@ function readSheet(buf) {
       return v === undefined ? '' : unxml(v)
     })
   )
+}
+
+// A plain-coloured RGB picture as png bytes.
+function png(width, height, [r, g, b]) {
+  const chunk = (type, data) => {
+    const head = Buffer.alloc(4)
+    head.writeUInt32BE(data.length)
+    const body = Buffer.concat([Buffer.from(type, 'latin1'), data])
+    const tail = Buffer.alloc(4)
+    tail.writeUInt32BE(crc32(body))
+    return Buffer.concat([head, body, tail])
+  }
+  const ihdr = Buffer.alloc(13)
+  ihdr.writeUInt32BE(width, 0)
+  ihdr.writeUInt32BE(height, 4)
+  ihdr.set([8, 2, 0, 0, 0], 8)
+  const row = Buffer.alloc(1 + width * 3)
+  for (let x = 0; x < width; x++) row.set([r, g, b], 1 + x * 3)
+  const pixels = Buffer.concat(Array.from({ length: height }, () => row))
+  return Buffer.concat([
+    Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
+    chunk('IHDR', ihdr),
+    chunk('IDAT', deflateSync(pixels)),
+    chunk('IEND', Buffer.alloc(0))
+  ])
 }
 
 // ---- page helpers ----
@@ -668,6 +693,58 @@ export const tests = [
       await waitMessage(page, '旧密码输入错误')
       await t.screenshot('system-profile')
       assert.equal((await call(page, 'POST:/login', { username: 'admin', password: adminPassword })).code, 200)
+    }
+  ],
+  [
+    'system: a picture chosen in the personal centre is cropped, uploaded and shown; the next one replaces its file',
+    host,
+    async (t) => {
+      await loginByBridge(t, 'admin', adminPassword)
+      await ensureRoleAndClerk(t.page)
+      await loginByBridge(t, clerk.userName, clerk.password)
+      await openScreen(t, '#/user/profile')
+      const page = t.page
+      await page.locator('.profile-userName', { hasText: clerk.userName }).waitFor()
+      const dialog = page.locator('.el-dialog', { hasText: '设置头像' })
+      const upload = async (file) => {
+        if (!(await dialog.isVisible())) await page.locator('.user-info-head').first().click()
+        await dialog.locator('.choose-picture').waitFor()
+        await dialog.locator('input[type=file]').setInputFiles(file)
+      }
+
+      await upload({ name: 'notes.txt', mimeType: 'text/plain', buffer: Buffer.from('no picture') })
+      await waitMessage(page, '文件格式错误，请检查上传图片类型！如：JPG，PNG后缀的文件。')
+
+      await upload({ name: 'me.png', mimeType: 'image/png', buffer: png(300, 320, [200, 30, 30]) })
+      await dialog.locator('.avatar-upload-preview img').waitFor()
+      await t.screenshot('system-profile-cropper')
+      await dialog.locator('.submit-picture').click()
+      await waitMessage(page, '头像修改成功')
+      const first = (await call(page, 'GET:/getInfo')).user.avatar
+      assert.match(first, /^\/upFiles\/avatar\/.+\.png$/)
+      assert.equal((await call(page, 'GET:/common/fileExit', { filename: first })).data, true)
+      // the page shows the stored picture, read back through the bridge
+      await page.waitForFunction(() => (document.querySelector('.user-info-head img') || {}).src?.startsWith('data:image/png;base64,'))
+      await page.locator('.navbar .avatar-wrapper img[src^="data:image/png"]').waitFor()
+      const shown = await page.locator('.navbar .avatar-wrapper img').getAttribute('src')
+      await t.screenshot('system-profile-picture')
+
+      await upload({ name: 'me2.png', mimeType: 'image/png', buffer: png(260, 260, [30, 30, 200]) })
+      await dialog.locator('.avatar-upload-preview img').waitFor()
+      await dialog.locator('.submit-picture').click()
+      await waitMessage(page, '头像修改成功')
+      const second = (await call(page, 'GET:/getInfo')).user.avatar
+      assert.match(second, /^\/upFiles\/avatar\/.+\.png$/)
+      // a picture stored under the same name still counts as new in the navbar
+      await page.waitForFunction((old) => document.querySelector('.navbar .avatar-wrapper img').src !== old, shown, { timeout: 10000 })
+      if (second !== first) {
+        await page.waitForFunction(
+          async (old) => JSON.parse(await window.corvexBridge.ApiCall('GET:/common/fileExit', JSON.stringify({ filename: old }))).data === false,
+          first,
+          { timeout: 10000 }
+        )
+      }
+      assert.equal((await call(page, 'GET:/common/fileExit', { filename: second })).data, true)
     }
   ]
 ]
