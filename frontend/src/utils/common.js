@@ -66,3 +66,15 @@ export function dateOnlyText(text) {
   const t = String(text).indexOf('T')
   return t < 0 ? String(text) : String(text).slice(0, t)
 }
+
+// A date-range picker's two ends as the query's begin and end keys, or neither.
+export function applyRange(query, range, beginKey, endKey) {
+  if (Array.isArray(range) && range.length === 2 && range[0] && range[1]) {
+    query[beginKey] = range[0]
+    query[endKey] = range[1]
+  } else {
+    delete query[beginKey]
+    delete query[endKey]
+  }
+  return query
+}

@@ -3,7 +3,8 @@ import { maskedInput, maskOf, resetPasswordError, illegalPasswordText } from '@/
 import { exportQuery, isWorkbookName, userFormError, editPwdError, pageOf, randomPasswordMask, sexText } from '@/views/system/user/userScreen'
 import { filterMenuTree, checkedMenuIds, roleExportQuery } from '@/views/system/role/roleScreen'
 import { menuFieldsShown, filterIconNames } from '@/views/system/menu/menuScreen'
-import { logExportQuery, applyRange } from '@/views/system/operlog/logScreen'
+import { logExportQuery } from '@/views/system/operlog/logScreen'
+import { applyRange } from '@/utils/common'
 import { settingsFromInfo, saveRequest, backgroundFileError } from '@/views/system/others/settingsLogic'
 
 describe('the hidden password box', () => {

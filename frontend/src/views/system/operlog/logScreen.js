@@ -2,6 +2,7 @@ import { ref } from 'vue'
 import { ElMessage, ElMessageBox } from 'element-plus'
 import download from '@/utils/download'
 import { checkActionPermission } from '@/utils/permission'
+import { applyRange } from '@/utils/common'
 
 // The first day from 00:00:00, the last to 23:59:59.
 export const rangeDefaultTime = [new Date(2000, 0, 1, 0, 0, 0), new Date(2000, 0, 1, 23, 59, 59)]
@@ -10,17 +11,6 @@ export function logExportQuery(query, command, selectedIds) {
   const { selections, ...params } = query
   if (command === '2') params.selections = selectedIds && selectedIds.length ? selectedIds.join(',') : 'all'
   return params
-}
-
-export function applyRange(query, range, beginKey, endKey) {
-  if (Array.isArray(range) && range.length === 2 && range[0] && range[1]) {
-    query[beginKey] = range[0]
-    query[endKey] = range[1]
-  } else {
-    delete query[beginKey]
-    delete query[endKey]
-  }
-  return query
 }
 
 export function daysText(days) {
