@@ -18,6 +18,10 @@ namespace {
 using namespace corvex::testing;
 
 const char* const kTitle = "Corvex人事档案管理系统 单机版";
+// The login button's fill: drawn only once the page has mounted its login form.
+constexpr unsigned long kLoginButtonColour = 0x409EFF;
+// The sidebar's background: drawn only inside the main page's frame.
+constexpr unsigned long kSidebarColour = 0x304156;
 const char* const kRunningNotice = "提示\n程序已经在运行中，请勿重复打开！\n";
 const char* const kMissingDatabase = "启动失败\n数据库文件不存在: corvexarc.db\n\n请确保数据库文件存在于程序目录中\n";
 
@@ -124,9 +128,10 @@ TEST_F(ProgramTest, OpensItsTitledWindowAndTheLoginPageClosesAtOnce) {
     EXPECT_EQ(window->width, 1280);
     EXPECT_EQ(window->height, 800);
 
-    // Give the page its moment to come up, then use the close button: before
-    // any screen past the login page, it closes the window.
-    std::this_thread::sleep_for(2s);
+    // Once the login page is drawn, the close button closes the window: no
+    // screen past the login page has been reached.
+    EXPECT_TRUE(WaitUntil([&] { return x_.CountPixels(window->id, kLoginButtonColour) > 2000; }, 60s))
+        << Stderr("app");
     ASSERT_TRUE(app.running()) << Stderr("app");
     x_.RequestClose(window->id);
     EXPECT_EQ(app.WaitExit(20s), std::optional<int>(0)) << Stderr("app");
@@ -264,8 +269,10 @@ TEST_F(ProgramTest, AdministratorLogsInThroughThePageAndClosingAsksFirst) {
     };
 
     // With no window manager the keyboard follows the pointer; the login page
-    // puts the cursor in the account field.
-    std::this_thread::sleep_for(2s);
+    // puts the cursor in the account field once it is drawn.
+    ASSERT_TRUE(WaitUntil([&] { return x_.CountPixels(window->id, kLoginButtonColour) > 2000; }, 60s))
+        << Stderr("app");
+    std::this_thread::sleep_for(300ms);
     keys({"mousemove", "--window", std::to_string(window->id), "20", "20"});
     keys({"type", "--delay", "10", "admin"});
     keys({"key", "Tab"});
@@ -274,9 +281,13 @@ TEST_F(ProgramTest, AdministratorLogsInThroughThePageAndClosingAsksFirst) {
     EXPECT_TRUE(WaitUntil([&] { return logRows("登录成功") == 1; }, 20s)) << Stderr("app");
 
     // Past the login page the close button keeps the window and asks the page.
-    std::this_thread::sleep_for(1s);
+    // The main page has told the program so before its sidebar is drawn.
+    ASSERT_TRUE(WaitUntil([&] { return x_.CountPixels(window->id, kSidebarColour) > 50000; }, 60s))
+        << Stderr("app");
     x_.RequestClose(window->id);
-    std::this_thread::sleep_for(1500ms);
+    // The confirmation's overlay darkens the sidebar.
+    EXPECT_TRUE(WaitUntil([&] { return x_.CountPixels(window->id, kSidebarColour) < 1000; }, 30s));
+    std::this_thread::sleep_for(300ms);
     ASSERT_TRUE(app.running()) << Stderr("app");
     EXPECT_TRUE(x_.Exists(window->id));
     keys({"key", "Return"});  // "确定要退出系统吗？" → 确定

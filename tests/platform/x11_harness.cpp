@@ -225,6 +225,7 @@ struct XLib {
     decltype(&XSendEvent) sendEvent;
     decltype(&XSync) sync;
     decltype(&XSetErrorHandler) setErrorHandler;
+    decltype(&XGetImage) getImage;
 };
 
 XLib g_x;
@@ -285,7 +286,7 @@ bool XClient::Open(const std::string& display) {
               bind(lib_, "XFree", g_x.free) && bind(lib_, "XGetWindowAttributes", g_x.attributes) &&
               bind(lib_, "XInternAtom", g_x.internAtom) && bind(lib_, "XGetWindowProperty", g_x.property) &&
               bind(lib_, "XSendEvent", g_x.sendEvent) && bind(lib_, "XSync", g_x.sync) &&
-              bind(lib_, "XSetErrorHandler", g_x.setErrorHandler);
+              bind(lib_, "XSetErrorHandler", g_x.setErrorHandler) && bind(lib_, "XGetImage", g_x.getImage);
     if (!ok) return false;
     g_x.setErrorHandler(ignoreXErrors);
     display_ = g_x.openDisplay(display.c_str());
@@ -354,6 +355,23 @@ void XClient::RequestClose(XWindowId id) {
     ev.xclient.data.l[1] = CurrentTime;
     g_x.sendEvent(d, id, False, NoEventMask, &ev);
     g_x.sync(d, False);
+}
+
+long XClient::CountPixels(XWindowId id, unsigned long rgb) {
+    if (!display_) return -1;
+    Display* d = dpy(display_);
+    XWindowAttributes attrs{};
+    if (!g_x.attributes(d, id, &attrs) || attrs.map_state != IsViewable) return -1;
+    XImage* image = g_x.getImage(d, id, 0, 0, attrs.width, attrs.height, AllPlanes, ZPixmap);
+    if (!image) return -1;
+    long count = 0;
+    for (int y = 0; y < image->height; ++y) {
+        for (int x = 0; x < image->width; ++x) {
+            if ((image->f.get_pixel(image, x, y) & 0xFFFFFF) == rgb) ++count;
+        }
+    }
+    image->f.destroy_image(image);
+    return count;
 }
 
 // ---- TempDir ----

@@ -104,6 +104,9 @@ public:
     bool Exists(XWindowId id);
     // Asks the window to close, as a window manager does for its close button.
     void RequestClose(XWindowId id);
+    // How many pixels of the window show exactly that 0xRRGGBB colour; -1 when
+    // the window cannot be read.
+    long CountPixels(XWindowId id, unsigned long rgb);
 
 private:
     void* lib_ = nullptr;
