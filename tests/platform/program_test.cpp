@@ -106,6 +106,11 @@ protected:
     }
     std::string Stderr(const std::string& tag) { return ReadText(tmp_.path() / (tag + ".err")); }
 
+    // Waits until the page has mounted its login form: its button is drawn.
+    bool loginPageDrawn(XWindowId window) {
+        return WaitUntil([&] { return x_.CountPixels(window, kLoginButtonColour) > 2000; }, 60s);
+    }
+
     void RequireDisplay() {
         if (!xvfb_) GTEST_SKIP() << "Xvfb is not available";
         ASSERT_TRUE(x_.Open(xvfb_->display()));
@@ -130,7 +135,7 @@ TEST_F(ProgramTest, OpensItsTitledWindowAndTheLoginPageClosesAtOnce) {
 
     // Once the login page is drawn, the close button closes the window: no
     // screen past the login page has been reached.
-    EXPECT_TRUE(WaitUntil([&] { return x_.CountPixels(window->id, kLoginButtonColour) > 2000; }, 60s))
+    EXPECT_TRUE(loginPageDrawn(window->id))
         << Stderr("app");
     ASSERT_TRUE(app.running()) << Stderr("app");
     x_.RequestClose(window->id);
@@ -270,7 +275,7 @@ TEST_F(ProgramTest, AdministratorLogsInThroughThePageAndClosingAsksFirst) {
 
     // With no window manager the keyboard follows the pointer; the login page
     // puts the cursor in the account field once it is drawn.
-    ASSERT_TRUE(WaitUntil([&] { return x_.CountPixels(window->id, kLoginButtonColour) > 2000; }, 60s))
+    ASSERT_TRUE(loginPageDrawn(window->id))
         << Stderr("app");
     std::this_thread::sleep_for(300ms);
     keys({"mousemove", "--window", std::to_string(window->id), "20", "20"});
