@@ -1,6 +1,7 @@
 // The headless twin of the window: the same application object behind a
 // loopback HTTP bridge, for browser tests and for checking routes from outside.
-//   testhost --app-dir DIR --port PORT
+//   testhost --app-dir DIR --port PORT [--now "YYYY-MM-DD hh:mm:ss"]
+// --now starts the program's clock at that local time and lets it run.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +20,8 @@
 
 #include "application.h"
 #include "config/config.h"
+#include "framework/datetime/clock.h"
+#include "framework/datetime/datetime.h"
 #include "platform/assets/page_assets.h"
 
 namespace {
@@ -65,7 +68,7 @@ void sendAsIs(httplib::Response& res, std::string text, const std::string& mime)
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: testhost --app-dir DIR --port PORT\n");
+    std::fprintf(stderr, "usage: testhost --app-dir DIR --port PORT [--now \"YYYY-MM-DD hh:mm:ss\"]\n");
     return 2;
 }
 
@@ -91,9 +94,17 @@ int main(int argc, char** argv) {
     std::string appDir;
     int port = -1;
     for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--app-dir") == 0) appDir = argv[i + 1];
-        else if (std::strcmp(argv[i], "--port") == 0) port = std::atoi(argv[i + 1]);
-        else return usage();
+        if (std::strcmp(argv[i], "--app-dir") == 0) {
+            appDir = argv[i + 1];
+        } else if (std::strcmp(argv[i], "--port") == 0) {
+            port = std::atoi(argv[i + 1]);
+        } else if (std::strcmp(argv[i], "--now") == 0) {
+            auto start = corvex::parseTimeLayout(argv[i + 1], "YYYY-MM-DD hh:mm:ss");
+            if (!start) return usage();
+            corvex::SetClock(*start, true);
+        } else {
+            return usage();
+        }
     }
     if (appDir.empty() || port < 0) return usage();
     char resolved[PATH_MAX];

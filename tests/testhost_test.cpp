@@ -4,9 +4,11 @@
 #include <httplib.h>
 
 #include <fstream>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
+#include "framework/dal/database.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_folder.h"
 
@@ -97,6 +99,39 @@ TEST_F(TestHostTest, ServesThePageAsIsWithTheBridgeScriptFirst) {
 }
 
 TEST_F(TestHostTest, EndsOnSigterm) { EXPECT_EQ(host->Stop(), 0); }
+
+// --now starts the program's clock at a local time and lets it run: the
+// failed login's log row carries that time.
+TEST(TestHostClock, NowStartsTheClockAtTheGivenLocalTime) {
+    testing::TempFolder dir;
+    std::ofstream(dir.file("corvexarc.db")).close();
+    testing::ChildProcess host({std::string(CORVEX_BINARY_DIR) + "/testhost", "--app-dir", dir.path(), "--port", "0",
+                                "--now", "2020-02-29 07:30:00"});
+    std::string address = host.FirstLine();
+    ASSERT_EQ(address.rfind("http://127.0.0.1:", 0), 0u) << address;
+    httplib::Client client(address.substr(0, address.size() - 1));
+    nlohmann::json args = {"POST:/login", R"({"username":"nobody","password":"x"})"};
+    ASSERT_TRUE(client.Post("/bridge/ApiCall", args.dump(), "application/json"));
+    std::string loginTime;
+    for (int i = 0; i < 100 && loginTime.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        auto db = Database::Open(dir.file("corvexarc.db"));
+        if (!db) continue;
+        auto rows = (*db)->QueryRows("SELECT login_time FROM sys_logininfor");
+        if (rows && !rows->values.empty()) loginTime = std::get<std::string>(rows->values[0][0]);
+    }
+    EXPECT_EQ(loginTime.substr(0, 17), "2020-02-29 07:30:") << loginTime;
+    EXPECT_EQ(host.Stop(), 0);
+}
+
+TEST(TestHostClock, RefusesATimeThatIsNotOne) {
+    testing::TempFolder dir;
+    std::ofstream(dir.file("corvexarc.db")).close();
+    testing::ChildProcess host({std::string(CORVEX_BINARY_DIR) + "/testhost", "--app-dir", dir.path(), "--port", "0",
+                                "--now", "2020-02-30 07:30:00"});
+    EXPECT_EQ(host.FirstLine(std::chrono::seconds(5)), "");
+    EXPECT_EQ(host.Stop(), 2);
+}
 
 }  // namespace
 }  // namespace corvex

@@ -1,11 +1,9 @@
 #include "app/api/baseset.h"
 
 #include <fcntl.h>
-#include <sodium.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -14,9 +12,11 @@
 #include "app/service/baseset/dictionary_service.h"
 #include "app/service/baseset/text_helpers.h"
 #include "app/service/system/operlog_service.h"
+#include "common/utils/base64.h"
 #include "common/utils/import_work_file.h"
 #include "common/utils/record_export.h"
 #include "common/utils/xlsx_reader.h"
+#include "framework/datetime/clock.h"
 
 namespace corvex {
 
@@ -117,30 +117,6 @@ bool isExportAll(const std::string& body) {
     auto it = parsed.find("selections");
     return it != parsed.end() && it->is_string() && it->get<std::string>() == "all";
 }
-
-std::string base64Encode(const std::string& bytes) {
-    std::string out(sodium_base64_encoded_len(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
-    sodium_bin2base64(out.data(), out.size(), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
-                      sodium_base64_VARIANT_ORIGINAL);
-    out.resize(std::strlen(out.c_str()));
-    return out;
-}
-
-// Standard alphabet with padding.
-Result<std::string> base64Decode(const std::string& text) {
-    std::string out(text.size() / 4 * 3 + 3, '\0');
-    size_t len = 0;
-    const char* end = nullptr;
-    if (sodium_base642bin(reinterpret_cast<unsigned char*>(out.data()), out.size(), text.data(), text.size(), nullptr,
-                          &len, &end, sodium_base64_VARIANT_ORIGINAL) != 0 ||
-        end != text.data() + text.size()) {
-        size_t at = end ? static_cast<size_t>(end - text.data()) : 0;
-        return Error("illegal base64 data at input byte " + std::to_string(at));
-    }
-    out.resize(len);
-    return out;
-}
-
 
 // The one-column import of a dictionary: the header in A1, one name per row below it.
 Answer importSingleColumn(XlsxReader& book, DictionaryService& dict) {
@@ -404,17 +380,15 @@ Answer BaseSetAPI::handleExport(const std::string& entity, EntityService& svc, c
     SetAutoHeadersFromStruct(exporter, exportDef);
     auto bytes = exporter.ExportToBytes();
     if (!bytes) return errorMsg("导出失败: " + bytes.message());
-    return Response::NewSuccess().SetMsg("操作成功").SetData(base64Encode(*bytes)).ToMap();
+    return Response::NewSuccess().SetMsg("操作成功").SetData(EncodeBase64(*bytes)).ToMap();
 }
 
 Answer BaseSetAPI::handleImport(const std::string& entity, EntityService& svc, const std::string& body) {
     auto req = decodeLenient<DictionaryImportRequest>(body);
     if (req.FileData.empty()) return errorMsg("上传文件不能为空");
-    auto bytes = base64Decode(req.FileData);
+    auto bytes = DecodeBase64(req.FileData);
     if (!bytes) return errorMsg("文件解码失败: " + bytes.message());
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                        std::chrono::system_clock::now().time_since_epoch())
-                        .count();
+    const auto ms = ClockNowMillis();
     auto work = ImportWorkFile::Create(entity + "_import_" + std::to_string(ms) + "_", ".xlsx", *bytes);
     if (!work) return errorMsg("创建临时文件失败: " + work.message());
     auto opened = XlsxReader::Open((*work)->path());

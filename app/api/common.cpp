@@ -9,9 +9,8 @@
 #include <map>
 #include <sstream>
 
-#include <sodium.h>
-
 #include "app/api/dispatcher.h"
+#include "common/utils/base64.h"
 #include "config/config.h"
 #include "platform/desktop.h"
 
@@ -49,14 +48,6 @@ std::string mimeOf(const std::string& ext) {
 bool fileMissing(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) != 0 && errno == ENOENT;
-}
-
-std::string base64(const std::string& bytes) {
-    std::string out(sodium_base64_encoded_len(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
-    sodium_bin2base64(out.data(), out.size(), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
-                      sodium_base64_VARIANT_ORIGINAL);
-    out.resize(std::strlen(out.c_str()));
-    return out;
 }
 
 // Whole path elements: "upFiles/x" lies below "upFiles", "upFilesX/y" does not.
@@ -155,7 +146,7 @@ Answer CommonAPI::handleGetFileBase64(const std::string& body) {
     for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return Response::NewSuccess()
         .SetMsg("操作成功")
-        .SetData(base64(content.str()))
+        .SetData(EncodeBase64(content.str()))
         .Set("mime", mimeOf(ext))
         .Set("ext", ext)
         .ToMap();

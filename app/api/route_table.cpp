@@ -37,12 +37,19 @@ std::optional<Answer> requirePerm(const std::string& perm) {
     return check(perm);
 }
 
+std::optional<Answer> requirePerm(const std::string& perm, int refusalCode) {
+    auto refused = requirePerm(perm);
+    if (refused && AnswerCode(*refused) == 403) (*refused)["code"] = refusalCode;
+    return refused;
+}
+
 std::optional<Answer> DispatchRoutes(const std::vector<Route>& routes, const std::string& method,
-                                     const Segments& segs, const std::string& body) {
+                                     const Segments& segs, const std::string& body,
+                                     const RouteTableOptions& options) {
     for (const auto& r : routes) {
         if (r.method != "*" && r.method != method) continue;
         Segments pattern = splitPattern(r.path);
-        if (pattern.size() != segs.size()) continue;
+        if (options.prefixMatch ? pattern.size() > segs.size() : pattern.size() != segs.size()) continue;
         std::vector<std::string> vars;
         bool match = true;
         for (size_t i = 0; i < pattern.size() && match; ++i) {
@@ -53,7 +60,7 @@ std::optional<Answer> DispatchRoutes(const std::vector<Route>& routes, const std
         if (!match) continue;
         // A refusal writes nothing: the check runs before the body is decoded.
         if (!r.perm.empty()) {
-            if (auto refused = requirePerm(r.perm)) return refused;
+            if (auto refused = requirePerm(r.perm, options.refusalCode)) return refused;
         }
         return r.handler(RouteCall{method, segs, body, std::move(vars)});
     }

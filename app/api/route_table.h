@@ -37,10 +37,22 @@ using PermissionCheck = std::function<std::optional<Answer>(const std::string& p
 void SetPermissionCheck(PermissionCheck check);
 std::optional<Answer> requirePerm(const std::string& perm);
 
+// How a table matches and refuses.
+struct RouteTableOptions {
+    // A pattern matches when it equals the first segments; later ones are ignored.
+    bool prefixMatch = false;
+    // The code of a refused permission (the 403 of requirePerm); "用户未登录" keeps its own.
+    int refusalCode = 403;
+};
+
 // Finds the first route whose method and pattern match; runs the permission
 // check, then the handler. Nothing when no route matches.
 std::optional<Answer> DispatchRoutes(const std::vector<Route>& routes, const std::string& method,
-                                     const Segments& segs, const std::string& body);
+                                     const Segments& segs, const std::string& body,
+                                     const RouteTableOptions& options = {});
+
+// requirePerm with the table's refusal code.
+std::optional<Answer> requirePerm(const std::string& perm, int refusalCode);
 
 // The module switch convention: no segment → {500 ""}; unknown → {500 ": " + segment}.
 Answer unknownSubRoute(const Segments& segs);

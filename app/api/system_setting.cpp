@@ -3,11 +3,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <filesystem>
-
-#include <sodium.h>
 
 #include "app/api/dispatcher.h"
 #include "app/api/system.h"
@@ -16,6 +13,8 @@
 #include "app/model/system/sys_log.h"
 #include "app/service/system/operlog_service.h"
 #include "app/service/system/setting_service.h"
+#include "common/utils/base64.h"
+#include "framework/datetime/clock.h"
 
 namespace corvex {
 
@@ -23,18 +22,6 @@ namespace {
 
 const char* const kBackgroundFolder = "upFiles/background";
 const char* const kBackgroundRef = "/upFiles/background/";
-
-Result<std::string> decodeBase64(const std::string& text) {
-    std::string out(text.size(), '\0');
-    size_t len = 0;
-    const char* end = nullptr;
-    if (sodium_base642bin(reinterpret_cast<unsigned char*>(out.data()), out.size(), text.data(), text.size(), nullptr,
-                          &len, &end, sodium_base64_VARIANT_ORIGINAL) != 0 ||
-        end != text.data() + text.size())
-        return Error("illegal base64 data at input byte " + std::to_string(end ? end - text.data() : 0));
-    out.resize(len);
-    return out;
-}
 
 // The last path element of a name sent by the page.
 std::string lastElement(const std::string& name) {
@@ -85,16 +72,14 @@ Answer handleUploadBackground(const std::string& body) {
     UploadFileRequest req;
     DecodeBody(body, req).ok();
     if (req.FileData.empty()) return errorMsg("上传文件不能为空");
-    auto bytes = decodeBase64(req.FileData);
+    auto bytes = DecodeBase64(req.FileData);
     if (!bytes) return errorMsg("文件解码失败: " + bytes.message());
     std::error_code ec;
     std::filesystem::path folder = std::filesystem::path(ExeDir()) / kBackgroundFolder;
     std::filesystem::create_directories(folder, ec);
     std::string name = lastElement(req.FileName);
     if (name.empty() || name == "." || name == "..") {
-        auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-            std::chrono::system_clock::now().time_since_epoch());
-        name = std::to_string(ms.count()) + ".jpg";
+        name = std::to_string(ClockNowMillis()) + ".jpg";
     }
     if (Status st = writeFile((folder / name).string(), *bytes); !st.ok())
         return errorMsg("保存背景图片失败: " + st.message());

@@ -7,15 +7,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <sodium.h>
 
 #include "app/api/common.h"
 #include "app/api/current_user.h"
@@ -26,10 +23,12 @@
 #include "app/service/system/role_service.h"
 #include "app/service/system/user_service.h"
 #include "common/password/password.h"
-#include "common/utils/import_work_file.h"
+#include "common/utils/base64.h"
 #include "common/utils/excel_exporter.h"
+#include "common/utils/import_work_file.h"
 #include "common/utils/xlsx_reader.h"
 #include "config/config.h"
+#include "framework/datetime/clock.h"
 
 namespace corvex {
 
@@ -40,11 +39,6 @@ namespace {
 const char* const kSuperUserRefused = "不允许修改超级用户账号【admin】";
 
 // ---- small helpers -----------------------------------------------------------
-
-int64_t nowMillis() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
 
 std::string join(const std::vector<std::string>& items, const std::string& sep) {
     std::string out;
@@ -122,29 +116,6 @@ std::string plainFileName(const std::string& sent) {
     return name;
 }
 
-std::string base64Encode(const std::string& bytes) {
-    std::string out(sodium_base64_encoded_len(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
-    sodium_bin2base64(out.data(), out.size(), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
-                      sodium_base64_VARIANT_ORIGINAL);
-    out.resize(std::strlen(out.c_str()));
-    return out;
-}
-
-// Standard alphabet with padding; line breaks are ignored.
-Result<std::string> base64Decode(const std::string& text) {
-    std::string out(text.size() / 4 * 3 + 3, '\0');
-    size_t len = 0;
-    const char* end = nullptr;
-    if (sodium_base642bin(reinterpret_cast<unsigned char*>(out.data()), out.size(), text.data(), text.size(), "\r\n",
-                          &len, &end, sodium_base64_VARIANT_ORIGINAL) != 0 ||
-        end != text.data() + text.size()) {
-        size_t at = end ? static_cast<size_t>(end - text.data()) : 0;
-        return Error("illegal base64 data at input byte " + std::to_string(at));
-    }
-    out.resize(len);
-    return out;
-}
-
 std::string errnoText(int err) { return std::strerror(err); }
 
 // Writes bytes to path through a fresh file in the same folder that then
@@ -178,7 +149,6 @@ Status writeFileReplacing(const fs::path& path, const std::string& bytes) {
     }
     return {};
 }
-
 
 // ---- role lookups the user routes show --------------------------------------
 
@@ -438,14 +408,14 @@ Answer handleUserEditPwdById(SystemAPI& api, const std::string& body) {
 // file's plain name; answers the failure, if any.
 std::optional<Answer> storeAvatar(const std::string& fileData, const std::string& fileName,
                                   const std::string& prefix, std::string& storedName) {
-    auto bytes = base64Decode(fileData);
+    auto bytes = DecodeBase64(fileData);
     if (!bytes) return errorMsg("文件解码失败: " + bytes.message());
     fs::path dir(AvatarDir());
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (ec) return errorMsg("创建目录失败: " + ec.message());
     std::string name = plainFileName(fileName);
-    if (name.empty()) name = std::to_string(nowMillis()) + ".png";
+    if (name.empty()) name = std::to_string(ClockNowMillis()) + ".png";
     storedName = prefix + name;
     if (Status st = writeFileReplacing(dir / storedName, *bytes); !st) return errorMsg("保存头像失败: " + st.message());
     return std::nullopt;
@@ -475,7 +445,7 @@ Answer handleUploadAvatar(const std::string& body) {
     auto req = decodeLenient<UploadFileRequest>(body);
     if (req.FileData.empty()) return errorMsg("上传文件不能为空");
     std::string stored;
-    if (auto failed = storeAvatar(req.FileData, req.FileName, std::to_string(nowMillis()) + "_", stored))
+    if (auto failed = storeAvatar(req.FileData, req.FileName, std::to_string(ClockNowMillis()) + "_", stored))
         return *failed;
     return imgUrlAnswer(stored);
 }
@@ -517,7 +487,7 @@ Answer handleUserGetAvatar(const std::string& body) {
         content.append(buf, static_cast<size_t>(n));
     }
     ::close(fd);
-    return Response::NewSuccess().SetMsg("操作成功").SetData(base64Encode(content)).ToMap();
+    return Response::NewSuccess().SetMsg("操作成功").SetData(EncodeBase64(content)).ToMap();
 }
 
 // ---- workbook export and import ----------------------------------------------
@@ -548,13 +518,13 @@ Json exportRow(const UserExportResponse& r) {
 }
 
 Answer workbookAnswer(ExportOptions options, std::vector<Json> rows) {
-    ExcelExporter exporter = NewExcelExporter("user_" + std::to_string(nowMillis()), std::move(rows));
+    ExcelExporter exporter = NewExcelExporter("user_" + std::to_string(ClockNowMillis()), std::move(rows));
     exporter.SetOptions(std::move(options));
     exporter.SheetName = "Sheet1";
     exporter.SetHeadersFromExportTags(exportTags());
     auto bytes = exporter.ExportToBytes();
     if (!bytes) return errorMsg("导出失败: " + bytes.message());
-    return Response::NewSuccess().SetMsg("操作成功").SetData(base64Encode(*bytes)).ToMap();
+    return Response::NewSuccess().SetMsg("操作成功").SetData(EncodeBase64(*bytes)).ToMap();
 }
 
 Answer handleUserExport(SystemAPI& api, const std::string& body) {
@@ -602,7 +572,7 @@ Answer handleUserImportData(SystemAPI& api, const std::string& body) {
     if (auto refused = requirePerm("system:user:import")) return *refused;
     auto req = decodeLenient<UploadFileRequest>(body);
     if (req.FileData.empty()) return errorMsg("上传文件不能为空");
-    auto bytes = base64Decode(req.FileData);
+    auto bytes = DecodeBase64(req.FileData);
     if (!bytes) return errorMsg("文件解码失败: " + bytes.message());
     std::string sentName = "_" + plainFileName(req.FileName);
     if (sentName.size() > 128) sentName.resize(128);

@@ -5,6 +5,8 @@
 
 #include <atomic>
 
+#include <nlohmann/json.hpp>
+
 namespace corvex {
 
 namespace {
@@ -39,6 +41,21 @@ void bindValue(SQLite::Statement& st, int idx, const SqlValue& v) {
 }
 
 std::string quoteIdent(const std::string& name) { return "`" + name + "`"; }
+
+// Every connection, the first and each replacement, writes through a rollback
+// journal and waits for the disk at each commit, whatever the build's defaults:
+// the database stays one file that a crash cannot leave half-written.
+Status configureConnection(SQLite::Database& conn) {
+    try {
+        std::string mode = conn.execAndGet("PRAGMA journal_mode=DELETE").getString();
+        if (mode != "delete") return Error("sql: journal mode stays " + mode);
+        conn.exec("PRAGMA synchronous=FULL");
+        if (conn.execAndGet("PRAGMA synchronous").getInt() != 2) return Error("sql: synchronous FULL cannot be set");
+    } catch (const std::exception& e) {
+        return Error(e.what());
+    }
+    return {};
+}
 
 }  // namespace
 
@@ -87,17 +104,11 @@ Result<std::pair<std::string, std::vector<SqlValue>>> ExpandPlaceholders(const s
             out += "(NULL)";
             continue;
         }
-        out += '(';
-        std::visit(
-            [&](const auto& xs) {
-                for (size_t k = 0; k < xs.size(); ++k) {
-                    if (k) out += ',';
-                    out += '?';
-                    values.push_back(SqlValue(xs[k]));
-                }
-            },
-            list);
-        out += ')';
+        // One bound JSON text, whatever the length: SQLite's limit on bound
+        // variables never applies, and the statement text stays the same.
+        out += "(SELECT value FROM json_each(?))";
+        std::visit([&](const auto& xs) { values.push_back(SqlValue(nlohmann::json(xs).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace))); },
+                   list);
     }
     if (next != args.size()) return Error("sql: more arguments than placeholders");
     return std::make_pair(out, values);
@@ -115,6 +126,7 @@ Result<std::shared_ptr<Database>> Database::Open(const std::string& path) {
     } catch (const std::exception& e) {
         return Error(e.what());
     }
+    if (Status st = configureConnection(*db->conn_); !st.ok()) return st.error();
     db->openedAt_ = std::chrono::steady_clock::now();
     return db;
 }
@@ -145,11 +157,14 @@ Status Database::ensureConnection() {
     auto now = std::chrono::steady_clock::now();
     if (conn_ && txDepth_ == 0 && now - openedAt_ >= maxLifetime_) conn_.reset();
     if (!conn_) {
+        std::unique_ptr<SQLite::Database> fresh;
         try {
-            conn_ = std::make_unique<SQLite::Database>(path_, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, 5000);
+            fresh = std::make_unique<SQLite::Database>(path_, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, 5000);
         } catch (const std::exception& e) {
             return Error(e.what());
         }
+        if (Status st = configureConnection(*fresh); !st.ok()) return st;
+        conn_ = std::move(fresh);
         openedAt_ = now;
     }
     return {};
@@ -206,6 +221,18 @@ Result<int64_t> Database::QueryInt(const std::string& sql, const SqlArgs& args) 
 int64_t Database::LastInsertId() {
     std::lock_guard lock(mutex_);
     return conn_ ? conn_->getLastInsertRowid() : 0;
+}
+
+Status Database::WithConnection(const std::function<Status(sqlite3*)>& fn) {
+    std::lock_guard lock(mutex_);
+    if (txDepth_ > 0) return Error("sql: the connection cannot be held inside a transaction");
+    Status st = ensureConnection();
+    if (!st.ok()) return st;
+    try {
+        return fn(conn_->getHandle());
+    } catch (const std::exception& e) {
+        return Error(e.what());
+    }
 }
 
 Status Database::Transaction(const std::function<Status(Database&)>& fn) {

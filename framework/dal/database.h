@@ -3,6 +3,7 @@
 // statements built from fragments with `?` placeholders, transactions as
 // callbacks, and record helpers driven by the record declarations.
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -15,11 +16,13 @@
 namespace SQLite {
 class Database;
 }
+struct sqlite3;
 
 namespace corvex {
 
-// One argument of a statement. A list becomes a parenthesised list of
-// placeholders; an empty list becomes (NULL), which matches nothing.
+// One argument of a statement. A list becomes a sub-select over one bound JSON
+// text, "(SELECT value FROM json_each(?))", of any length; an empty list
+// becomes (NULL), which matches nothing, also under NOT IN.
 struct SqlArg {
     using List = std::variant<std::vector<int64_t>, std::vector<std::string>>;
     std::variant<SqlValue, List> v;
@@ -64,11 +67,17 @@ struct Query {
     Query& Order(std::string o) { order = std::move(o); return *this; }
     Query& Limit(int64_t n) { limit = n; return *this; }
     Query& Offset(int64_t n) { offset = n; return *this; }
-    // (pageNum−1)×pageSize skipped, pageSize taken.
+    // (pageNum−1)×pageSize skipped, pageSize taken; a page size of 0 or less
+    // takes nothing, and a page beyond any table is simply empty.
     Query& Page(int64_t pageNum, int64_t pageSize) {
         if (pageNum < 1) pageNum = 1;
+        if (pageSize <= 0) {
+            limit = 0;
+            offset = 0;
+            return *this;
+        }
         limit = pageSize;
-        offset = (pageNum - 1) * pageSize;
+        offset = pageNum - 1 > INT64_MAX / pageSize ? INT64_MAX : (pageNum - 1) * pageSize;
         return *this;
     }
 };
@@ -82,7 +91,8 @@ public:
     ~Database();
 
     // Opens the file read-write (creating it when missing) with a busy timeout
-    // of 5000 ms and nothing else set.
+    // of 5000 ms, a rollback journal (journal_mode DELETE) and synchronous FULL;
+    // a replacement connection gets the same, and fails when it cannot.
     static Result<std::shared_ptr<Database>> Open(const std::string& path);
 
     const std::string& Path() const { return path_; }
@@ -97,6 +107,11 @@ public:
     // First column of the first row as an integer (0 when there is no row).
     Result<int64_t> QueryInt(const std::string& sql, const SqlArgs& args = {});
     int64_t LastInsertId();
+
+    // Runs fn with the raw connection under the connection lock, so that no
+    // other statement runs meanwhile (backups and restores). Refused inside a
+    // transaction.
+    Status WithConnection(const std::function<Status(sqlite3*)>& fn);
 
     // Runs fn inside one transaction: commits when it succeeds, rolls back when
     // it fails. A call made inside a running transaction joins it.

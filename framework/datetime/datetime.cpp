@@ -1,5 +1,7 @@
 #include "framework/datetime/datetime.h"
 
+#include "framework/datetime/clock.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -247,9 +249,9 @@ std::optional<int> readNumber(std::string_view text, size_t& pos, int minDigits,
 // ---- TimeValue ----
 
 TimeValue TimeValue::Now() {
-    timespec ts{};
-    clock_gettime(CLOCK_REALTIME, &ts);
-    return FromUnix(ts.tv_sec, static_cast<int32_t>(ts.tv_nsec));
+    const int64_t n = ClockNowNanos();
+    const int64_t seconds = floorDiv(n, kNanosPerSecond);
+    return FromUnix(seconds, static_cast<int32_t>(n - seconds * kNanosPerSecond));
 }
 
 TimeValue TimeValue::FromLocal(int year, int month, int day, int hour, int minute, int second,

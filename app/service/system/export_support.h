@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/utils/base64.h"
 #include "common/utils/record_export.h"
 
 namespace corvex {
@@ -25,7 +26,5 @@ std::string ExportTimeText(const TimeValue& t);
 // prefix followed by the current Unix time in milliseconds.
 std::string MillisFileName(const std::string& prefix);
 
-// Standard padded Base64 of bytes.
-std::string EncodeBase64(const std::string& bytes);
 
 }  // namespace corvex

@@ -4,6 +4,8 @@
 
 #include <thread>
 
+#include <sqlite3.h>
+
 #include "framework/dal/migrate.h"
 #include "tests/support/temp_folder.h"
 
@@ -79,9 +81,10 @@ TEST(Placeholders, ExpandsListsAndSkipsQuotedText) {
     };
     const Case cases[] = {
         {"id = ?", {5}, "id = ?", 1},
-        {"id IN ?", {std::vector<int64_t>{1, 2, 3}}, "id IN (?,?,?)", 3},
+        {"id IN ?", {std::vector<int64_t>{1, 2, 3}}, "id IN (SELECT value FROM json_each(?))", 1},
         {"id IN ?", {std::vector<int64_t>{}}, "id IN (NULL)", 0},
-        {"name NOT IN ? AND x = ?", {std::vector<std::string>{"a"}, 1}, "name NOT IN (?) AND x = ?", 2},
+        {"name NOT IN ? AND x = ?", {std::vector<std::string>{"a"}, 1},
+         "name NOT IN (SELECT value FROM json_each(?)) AND x = ?", 2},
         {"a = '?' AND b = ?", {1}, "a = '?' AND b = ?", 1},
     };
     for (const auto& c : cases) {
@@ -100,6 +103,74 @@ TEST_F(DatabaseTest, EmptyListMatchesNothingEvenWithNotIn) {
     EXPECT_EQ(*db->Count<Widget>("id IN ?", {std::vector<int64_t>{}}), 0);
     EXPECT_EQ(*db->Count<Widget>("id NOT IN ?", {std::vector<int64_t>{}}), 0);
     EXPECT_EQ(*db->Count<Widget>("name IN ?", {std::vector<std::string>{"a", "zz"}}), 1);
+}
+
+TEST_F(DatabaseTest, ListsOfAnyLengthAndAnyTextBindAsOneValue) {
+    add("a");
+    add("it's \"quoted\" \\ 名");
+    add("c");
+    // Far past the variable limit, lowered here so the test does not depend on the build's.
+    ASSERT_TRUE(db->WithConnection([](sqlite3* h) -> Status {
+                      sqlite3_limit(h, SQLITE_LIMIT_VARIABLE_NUMBER, 10);
+                      return {};
+                  }).ok());
+    std::vector<int64_t> ids;
+    for (int64_t i = 3; i < 300000; ++i) ids.push_back(i);
+    EXPECT_EQ(*db->Count<Widget>("id IN ?", {ids}), 1);
+    EXPECT_EQ(*db->Count<Widget>("id NOT IN ?", {ids}), 2);
+    EXPECT_EQ(*db->Count<Widget>("name IN ?", {std::vector<std::string>{"it's \"quoted\" \\ 名", "a"}}), 2);
+    EXPECT_EQ(*db->Count<Widget>("name NOT IN ?", {std::vector<std::string>{"a"}}), 2);
+}
+
+TEST_F(DatabaseTest, EveryConnectionUsesARollbackJournalAndFullSync) {
+    auto settings = [&] {
+        return std::make_pair(*db->QueryRows("PRAGMA journal_mode"), *db->QueryInt("PRAGMA synchronous"));
+    };
+    auto fresh = settings();
+    EXPECT_EQ(std::get<std::string>(fresh.first.values.at(0).at(0)), "delete");
+    EXPECT_EQ(fresh.second, 2);
+    // A recycled connection gets the same, even after the old one was changed.
+    ASSERT_TRUE(db->Exec("PRAGMA synchronous=OFF").ok());
+    db->SetMaxLifetime(std::chrono::seconds(0));
+    auto recycled = settings();
+    EXPECT_EQ(std::get<std::string>(recycled.first.values.at(0).at(0)), "delete");
+    EXPECT_EQ(recycled.second, 2);
+}
+
+TEST_F(DatabaseTest, TheConnectionIsHeldOnlyOutsideTransactions) {
+    bool ran = false;
+    EXPECT_TRUE(db->WithConnection([&](sqlite3* h) -> Status {
+                      ran = h != nullptr;
+                      return {};
+                  }).ok());
+    EXPECT_TRUE(ran);
+    Status inside = db->Transaction([&](Database& tx) -> Status {
+        return tx.WithConnection([](sqlite3*) -> Status { return {}; });
+    });
+    EXPECT_FALSE(inside.ok());
+    EXPECT_FALSE(db->WithConnection([](sqlite3*) -> Status { return Status("held and failed"); }).ok());
+}
+
+TEST(QueryPage, SkipsAndTakesWithoutOverflow) {
+    struct Case {
+        int64_t pageNum, pageSize, limit, offset;
+    };
+    const Case cases[] = {
+        {1, 10, 10, 0},
+        {3, 10, 10, 20},
+        {0, 10, 10, 0},
+        {-5, 10, 10, 0},
+        {2, 0, 0, 0},
+        {2, -3, 0, 0},
+        {INT64_MAX, 50, 50, INT64_MAX},
+        {2147483647, 2147483647, 2147483647, 2147483646LL * 2147483647LL},
+    };
+    for (const auto& c : cases) {
+        Query q;
+        q.Page(c.pageNum, c.pageSize);
+        EXPECT_EQ(q.limit, c.limit) << c.pageNum << "/" << c.pageSize;
+        EXPECT_EQ(q.offset, c.offset) << c.pageNum << "/" << c.pageSize;
+    }
 }
 
 TEST_F(DatabaseTest, InsertHandsBackKeyAndAppliesDeclaredDefaultsToEmptyFields) {

@@ -1,0 +1,31 @@
+#include "common/utils/base64.h"
+
+#include <cstring>
+
+#include <sodium.h>
+
+namespace corvex {
+
+std::string EncodeBase64(const std::string& bytes) {
+    std::string out(sodium_base64_encoded_len(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
+    sodium_bin2base64(out.data(), out.size(), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                      sodium_base64_VARIANT_ORIGINAL);
+    out.resize(std::strlen(out.c_str()));
+    return out;
+}
+
+Result<std::string> DecodeBase64(const std::string& text) {
+    std::string out(text.size() / 4 * 3 + 3, '\0');
+    size_t len = 0;
+    const char* end = nullptr;
+    if (sodium_base642bin(reinterpret_cast<unsigned char*>(out.data()), out.size(), text.data(), text.size(), "\r\n",
+                          &len, &end, sodium_base64_VARIANT_ORIGINAL) != 0 ||
+        end != text.data() + text.size()) {
+        size_t at = end ? static_cast<size_t>(end - text.data()) : 0;
+        return Error("illegal base64 data at input byte " + std::to_string(at));
+    }
+    out.resize(len);
+    return out;
+}
+
+}  // namespace corvex
