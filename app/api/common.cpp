@@ -11,6 +11,7 @@
 
 #include "app/api/dispatcher.h"
 #include "common/utils/base64.h"
+#include "common/utils/stored_files.h"
 #include "config/config.h"
 #include "platform/desktop.h"
 
@@ -50,32 +51,9 @@ bool fileMissing(const std::string& path) {
     return ::stat(path.c_str(), &st) != 0 && errno == ENOENT;
 }
 
-// Whole path elements: "upFiles/x" lies below "upFiles", "upFilesX/y" does not.
-bool below(const std::string& rel, const std::string& folder) {
-    std::filesystem::path r(rel), f(std::filesystem::path(folder).lexically_normal());
-    auto ri = r.begin();
-    for (auto fi = f.begin(); fi != f.end(); ++fi, ++ri) {
-        if (fi->empty()) continue;
-        if (ri == r.end() || *ri != *fi) return false;
-    }
-    return ri != r.end();
-}
 
 }  // namespace
 
-Result<std::string> cleanRelativePath(const std::string& path) {
-    if (path.empty()) return Error("文件路径不能为空");
-    std::string p = path;
-    for (char& c : p)
-        if (c == '\\') c = '/';
-    size_t start = p.find_first_not_of('/');
-    p = start == std::string::npos ? "" : p.substr(start);
-    std::string cleaned = std::filesystem::path(p).lexically_normal().generic_string();
-    if (cleaned == ".") cleaned.clear();
-    if (cleaned.find("..") != std::string::npos) return Error("非法的文件路径");
-    while (!cleaned.empty() && cleaned.back() == '/') cleaned.pop_back();
-    return cleaned;
-}
 
 Result<std::string> resolveLocalPath(const std::string& path) {
     auto rel = cleanRelativePath(path);
@@ -110,7 +88,7 @@ Answer CommonAPI::handleFileDelete(const std::string& body) {
     auto rel = cleanRelativePath(name);
     if (!rel) return errorMsg(rel.message());
     // Only stored files may go: nothing outside the upload folder.
-    if (!below(*rel, AppConfig().Velmor.UpFilesPath)) return errorMsg("非法的文件路径");
+    if (!isBelowFolder(*rel, AppConfig().Velmor.UpFilesPath)) return errorMsg("非法的文件路径");
     std::string full = ExeDir() + "/" + *rel;
     if (::unlink(full.c_str()) != 0 && errno != ENOENT) return errorMsg(std::string("文件删除失败：") + std::strerror(errno));
     return successData(true);

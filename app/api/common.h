@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/api/route_table.h"
+#include "common/utils/stored_files.h"
 
 namespace corvex {
 
@@ -21,7 +22,5 @@ public:
 // cleaned and taken below the application folder. "\" reads as "/", leading
 // separators are dropped, and a cleaned path that still holds ".." is refused.
 Result<std::string> resolveLocalPath(const std::string& path);
-// The cleaned relative form of a reference (no leading separator), or the refusal.
-Result<std::string> cleanRelativePath(const std::string& path);
 
 }  // namespace corvex
