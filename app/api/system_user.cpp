@@ -20,6 +20,7 @@
 #include "app/api/system.h"
 #include "app/dto/system/user_dto.h"
 #include "app/service/system/operlog_service.h"
+#include "app/service/system/parse_ids.h"
 #include "app/service/system/role_service.h"
 #include "app/service/system/user_service.h"
 #include "common/password/password.h"
@@ -259,7 +260,7 @@ std::vector<int64_t> deleteIds(const std::string& segment, const std::string& bo
                 for (const auto& v : j) ids.push_back(v.get<int64_t>());
         }
     }
-    if (ids.empty()) ids = UserService::parseIds(segment);
+    if (ids.empty()) ids = parseIds(segment);
     return ids;
 }
 
@@ -328,7 +329,7 @@ Answer handleUserAuthRole(SystemAPI& api, const std::string& method, const Segme
         auto req = decodeLenient<AuthRoleRequest>(body);
         if (refusedForSuperUser(req.UserId)) return errorMsg(kSuperUserRefused);
         if (UserService::GetUserByUserId(req.UserId)->UserId == 0) return errorMsg("用户不存在");
-        Status st = api.userService->AddAuthRole(req.UserId, UserService::parseIds(req.RoleIds));
+        Status st = api.userService->AddAuthRole(req.UserId, parseIds(req.RoleIds));
         return st ? success() : errorMsg(st.message());
     }
     if (rest.size() < 2) return errorMsg("ID");

@@ -51,6 +51,12 @@ std::vector<int64_t> parseIds(std::string_view text) {
     return ids;
 }
 
+std::vector<int64_t> parseIntList(std::string_view text) {
+    while (!text.empty() && text.front() == '/') text.remove_prefix(1);
+    while (!text.empty() && text.back() == '/') text.remove_suffix(1);
+    return parseIds(text);
+}
+
 Result<std::vector<int64_t>> parseStringToIntSlice(std::string_view text, char sep) {
     std::vector<int64_t> ids;
     if (text.empty()) return ids;

@@ -19,6 +19,9 @@ std::optional<int64_t> parseInteger(std::string_view text);
 // Split on ",", items trimmed, the whole numbers kept in order, the rest skipped.
 std::vector<int64_t> parseIds(std::string_view text);
 
+// The id segment of a delete route: parseIds after "/" is trimmed from both ends.
+std::vector<int64_t> parseIntList(std::string_view text);
+
 // Split on sep, items trimmed, empty items skipped; the first item that is no
 // whole number fails the whole text with the integer reader's error.
 Result<std::vector<int64_t>> parseStringToIntSlice(std::string_view text, char sep);

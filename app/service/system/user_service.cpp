@@ -8,6 +8,7 @@
 
 #include "app/api/dispatcher.h"
 #include "app/model/system/sys_user.h"
+#include "app/service/system/parse_ids.h"
 
 namespace corvex {
 
@@ -100,24 +101,6 @@ std::string AvatarNamePrefix(const std::string& userName) {
     for (char& c : out)
         if (c == '/' || c == '\\' || c == '\0') c = '_';
     return out;
-}
-
-std::vector<int64_t> UserService::parseIds(const std::string& text) {
-    std::vector<int64_t> ids;
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t comma = text.find(',', start);
-        if (comma == std::string::npos) comma = text.size();
-        std::string item = trimBlanks(text.substr(start, comma - start));
-        int64_t v = 0;
-        const char* b = item.data();
-        const char* e = b + item.size();
-        if (!item.empty() && *b == '+') ++b;
-        auto [p, ec] = std::from_chars(b, e, v);
-        if (!item.empty() && ec == std::errc() && p == e && b != e) ids.push_back(v);
-        start = comma + 1;
-    }
-    return ids;
 }
 
 Result<UserPage> UserService::GetUserList(const UserListRequest& req, bool isPage) {

@@ -30,8 +30,6 @@ public:
     explicit UserService(DB db) : DB_(std::move(db)) {}
 
     Result<UserPage> GetUserList(const UserListRequest& req, bool isPage);
-    // Comma list → the items that read as decimal integers, in order.
-    static std::vector<int64_t> parseIds(const std::string& text);
     // One transaction; the first failing insert rolls all back.
     Result<int64_t> BatchImportUsers(const std::vector<SaveUser>& users);
     Status CreateUser(SaveUser user, const std::vector<int64_t>& roleIds);

@@ -9,6 +9,7 @@
 #include "app/model/system/sys_menu.h"
 #include "app/model/system/sys_role.h"
 #include "app/model/system/sys_user.h"
+#include "app/service/system/parse_ids.h"
 #include "framework/dal/migrate.h"
 #include "tests/support/temp_folder.h"
 
@@ -88,7 +89,7 @@ TEST_F(UserServiceTest, ParseIdsKeepsDecimalItemsInOrder) {
     const Case cases[] = {
         {"3,x, 5", {3, 5}}, {" 7 ,7", {7, 7}}, {"x", {}}, {"", {}}, {"1.5,2", {2}}, {"-4,+6,0x1", {-4, 6}},
     };
-    for (const auto& c : cases) EXPECT_EQ(UserService::parseIds(c.text), c.ids) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(parseIds(c.text), c.ids) << c.text;
 }
 
 TEST_F(UserServiceTest, LookupsGiveZeroRecordsWhenMissing) {
