@@ -5,7 +5,7 @@ packages=(
   build-essential cmake pkg-config git
   libsqlitecpp-dev libsqlite3-dev sqlite3
   nlohmann-json3-dev libyaml-cpp-dev
-  libxlsxwriter-dev libzip-dev libpugixml-dev
+  libxlsxwriter-dev libzip-dev libexpat1-dev
   libsodium-dev libcrypt-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev
