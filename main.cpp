@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "application.h"
+#include "common/utils/import_work_file.h"
 #include "config/config.h"
 #include "platform/desktop.h"
 #include "platform/window.h"
@@ -33,6 +34,11 @@ corvex::SingleInstanceLock checkSingleInstance() {
 int main() {
     // Held until the process ends.
     corvex::SingleInstanceLock instance = checkSingleInstance();
+    // No other copy runs now: the work files of imports that a crash left
+    // behind can go.
+    auto workFolder = corvex::ProgramImportWorkFolder();
+    corvex::Status workReady = workFolder ? corvex::UseImportWorkFolder(*workFolder) : workFolder.status();
+    if (!workReady.ok()) std::fprintf(stderr, "import work folder: %s\n", workReady.message().c_str());
 
     corvex::InitConfig();
 

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -122,6 +125,38 @@ TEST(TestHostClock, NowStartsTheClockAtTheGivenLocalTime) {
     }
     EXPECT_EQ(loginTime.substr(0, 17), "2020-02-29 07:30:") << loginTime;
     EXPECT_EQ(host.Stop(), 0);
+}
+
+// Hosts running at once keep their import work files apart, each in a private
+// folder of its own that goes when the host ends.
+TEST(TestHostImportFolder, EachRunHasAPrivateFolderOfItsOwn) {
+    testing::TempFolder app, tmp;
+    std::ofstream(app.file("corvexarc.db")).close();
+    const char* old = std::getenv("TMPDIR");
+    const std::string saved = old ? old : "";
+    ::setenv("TMPDIR", tmp.path().c_str(), 1);
+    auto start = [&] {
+        return std::make_unique<testing::ChildProcess>(std::vector<std::string>{
+            std::string(CORVEX_BINARY_DIR) + "/testhost", "--app-dir", app.path(), "--port", "0"});
+    };
+    auto first = start();
+    auto second = start();
+    if (old) ::setenv("TMPDIR", saved.c_str(), 1);
+    else ::unsetenv("TMPDIR");
+    ASSERT_EQ(first->FirstLine().rfind("http://", 0), 0u);
+    ASSERT_EQ(second->FirstLine().rfind("http://", 0), 0u);
+
+    std::vector<std::filesystem::path> folders;
+    for (const auto& e : std::filesystem::directory_iterator(tmp.path())) folders.push_back(e.path());
+    ASSERT_EQ(folders.size(), 2u);
+    for (const auto& f : folders) {
+        EXPECT_EQ(f.filename().string().rfind("corvexarc-testhost-", 0), 0u) << f;
+        EXPECT_EQ(std::filesystem::status(f).permissions() & std::filesystem::perms::all,
+                  std::filesystem::perms::owner_all);
+    }
+    EXPECT_EQ(first->Stop(), 0);
+    EXPECT_EQ(second->Stop(), 0);
+    EXPECT_TRUE(std::filesystem::is_empty(tmp.path()));
 }
 
 TEST(TestHostClock, RefusesATimeThatIsNotOne) {
