@@ -1,6 +1,7 @@
 // /system/menu: the menu list, the pickers' trees, and the menu writes.
 #include <algorithm>
 
+#include "app/api/permission.h"
 #include "app/api/system.h"
 #include "app/dto/system/menu_dto.h"
 #include "app/service/system/menu_service.h"
@@ -45,6 +46,9 @@ Answer handleMenuCreate(SystemAPI& api, const std::string& body) {
 Answer handleMenuUpdate(SystemAPI& api, const std::string& body, std::optional<int64_t> pathId) {
     auto menu = decodeRequest<SaveMenu>(body);
     if (pathId) menu.MenuId = *pathId;
+    MenuDetailResponse stored = api.menuService->GetMenuByMenuId(menu.MenuId);
+    if (auto refused = GrantCheck(*api.roleService).MenuChange(stored.Perms, stored.Status, menu.Perms, menu.Status))
+        return *refused;
     return statusAnswer(api.menuService->UpdateMenu(menu));
 }
 

@@ -12,11 +12,13 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "app/api/common.h"
 #include "app/api/current_user.h"
 #include "app/api/dispatcher.h"
+#include "app/api/permission.h"
 #include "app/api/system.h"
 #include "app/dto/system/user_dto.h"
 #include "app/service/system/operlog_service.h"
@@ -26,7 +28,9 @@
 #include "common/password/password.h"
 #include "common/utils/base64.h"
 #include "common/utils/excel_exporter.h"
+#include "common/utils/import_errors.h"
 #include "common/utils/import_work_file.h"
+#include "common/utils/text_limits.h"
 #include "common/utils/xlsx_reader.h"
 #include "config/config.h"
 #include "framework/datetime/clock.h"
@@ -191,11 +195,27 @@ Answer handleUserDetail(SystemAPI& api, const Segments& rest) {
     return r.ToMap();
 }
 
+// The texts of an account that the user export writes.
+template <typename Request>
+std::optional<Answer> userTextTooLong(const Request& req) {
+    for (const auto& [what, text] : {std::pair<const char*, const std::string*>{"用户账号", &req.UserName},
+                                     {"用户昵称", &req.NickName},
+                                     {"用户邮箱", &req.Email},
+                                     {"手机号码", &req.Phonenumber},
+                                     {"备注", &req.Remark}})
+        if (Status fits = CheckCellText(what, *text); !fits) return errorMsg(fits.message());
+    return std::nullopt;
+}
+
 Answer handleUserCreate(SystemAPI& api, const std::string& body) {
     CreateUserRequest req;
     if (!DecodeBody(body, req).ok()) return errorMsg("");
-    if (UserService::GetUserByUsername(req.UserName)->UserId > 0)
-        return errorMsg("新增用户 " + req.UserName + " 失败，该用户名已经存在！");
+    if (auto tooLong = userTextTooLong(req)) return *tooLong;
+    const std::string taken = "新增用户 " + req.UserName + " 失败，该用户名已经存在！";
+    // Answered before the slow hashing; the create itself checks again, atomically.
+    if (UserService::GetUserByUsername(req.UserName)->UserId > 0) return errorMsg(taken);
+    const std::vector<int64_t> roleIds = req.RoleIds.value_or(std::vector<int64_t>{});
+    if (auto refused = GrantCheck(*api.roleService).AccountRoles(0, roleIds)) return *refused;
     auto hash = password::Generate(req.Password);
     if (!hash) return errorMsg(hash.message());
     SaveUser u;
@@ -208,9 +228,10 @@ Answer handleUserCreate(SystemAPI& api, const std::string& body) {
     u.Password = *hash;
     u.Status = req.Status;
     u.Remark = req.Remark;
-    Status st = api.userService->CreateUser(u, req.RoleIds.value_or(std::vector<int64_t>{}));
-    api.operlog->Log("用户新增[" + req.UserName + "_" + req.NickName + "]", kBusinessInsert, st.ok());
-    return st ? success() : errorMsg(st.message());
+    UserWriteOutcome out = api.userService->CreateUser(u, roleIds);
+    if (out.nameTaken) return errorMsg(taken);
+    api.operlog->Log("用户新增[" + req.UserName + "_" + req.NickName + "]", kBusinessInsert, out.status.ok());
+    return out.status ? success() : errorMsg(out.status.message());
 }
 
 // Only user 1 itself may change user 1.
@@ -220,12 +241,16 @@ Answer handleUserUpdate(SystemAPI& api, const std::string& body) {
     UpdateUserRequest req;
     if (!DecodeBody(body, req).ok()) return errorMsg("");
     if (refusedForSuperUser(req.UserId)) return errorMsg(kSuperUserRefused);
+    if (auto tooLong = userTextTooLong(req)) return *tooLong;
+    const std::string taken = "修改用户 " + req.UserName + " 失败，该用户名已经存在！";
+    // Answered before the slow hashing; the edit itself checks again, atomically.
     auto stored = UserService::GetUserByUserId(req.UserId);
     if (stored->UserId > 0 && stored->UserName != req.UserName) {
         int64_t holder = UserService::GetUserByUsername(req.UserName)->UserId;
-        if (holder > 0 && holder != req.UserId)
-            return errorMsg("修改用户 " + req.UserName + " 失败，该用户名已经存在！");
+        if (holder > 0 && holder != req.UserId) return errorMsg(taken);
     }
+    if (req.RoleIds)
+        if (auto refused = GrantCheck(*api.roleService).AccountRoles(req.UserId, *req.RoleIds)) return *refused;
     std::string hash;
     if (!req.Password.empty()) {
         auto h = password::Generate(req.Password);
@@ -243,9 +268,10 @@ Answer handleUserUpdate(SystemAPI& api, const std::string& body) {
     u.Password = hash;
     u.Status = req.Status;
     u.Remark = req.Remark;
-    Status st = api.userService->UpdateUser(u, req.RoleIds);
-    api.operlog->Log("用户修改[" + req.UserName + "_" + req.NickName + "]", kBusinessUpdate, st.ok());
-    return st ? success() : errorMsg(st.message());
+    UserWriteOutcome out = api.userService->EditUser(u, req.RoleIds);
+    if (out.nameTaken) return errorMsg(taken);
+    api.operlog->Log("用户修改[" + req.UserName + "_" + req.NickName + "]", kBusinessUpdate, out.status.ok());
+    return out.status ? success() : errorMsg(out.status.message());
 }
 
 // Ids of a delete: a JSON list of integers in the body, else the path segment.
@@ -329,7 +355,9 @@ Answer handleUserAuthRole(SystemAPI& api, const std::string& method, const Segme
         auto req = decodeLenient<AuthRoleRequest>(body);
         if (refusedForSuperUser(req.UserId)) return errorMsg(kSuperUserRefused);
         if (UserService::GetUserByUserId(req.UserId)->UserId == 0) return errorMsg("用户不存在");
-        Status st = api.userService->AddAuthRole(req.UserId, parseIds(req.RoleIds));
+        const std::vector<int64_t> roleIds = parseIds(req.RoleIds);
+        if (auto refused = GrantCheck(*api.roleService).AccountRoles(req.UserId, roleIds)) return *refused;
+        Status st = api.userService->AddAuthRole(req.UserId, roleIds);
         return st ? success() : errorMsg(st.message());
     }
     if (rest.size() < 2) return errorMsg("ID");
@@ -369,6 +397,10 @@ Answer handleUserProfile(SystemAPI& api, const std::string& method, const Segmen
         auto req = decodeLenient<UpdateProfileRequest>(body);
         int64_t id = GetCurrentUserId();
         if (id == 0) return errorCode(401, "");
+        for (const auto& [what, text] : {std::pair<const char*, const std::string*>{"用户昵称", &req.NickName},
+                                         {"用户邮箱", &req.Email},
+                                         {"手机号码", &req.Phonenumber}})
+            if (Status fits = CheckCellText(what, *text); !fits) return errorMsg(fits.message());
         SaveUser u;
         u.UserId = id;
         u.NickName = req.NickName;
@@ -596,13 +628,15 @@ Answer handleUserImportData(SystemAPI& api, const std::string& body) {
     if (!column.count("用户账号")) return errorMsg("Excel表头中未找到 “用户账号” 列");
     if (!column.count("用户昵称")) return errorMsg("Excel表头中未找到 “用户昵称” 列");
 
-    const std::string creator = GetCurrentUserName();
-    std::vector<std::string> errors;
-    std::vector<SaveUser> accepted;
-    std::map<std::string, size_t> acceptedAt;  // account → its sheet row
+    // The rows that hold anything, with the cells the import reads.
+    struct Candidate {
+        size_t rowNo;
+        std::string account, nick, sex, email, phone;
+    };
+    std::vector<Candidate> candidates;
+    std::vector<std::string> accounts;
     for (size_t i = 1; i < rows.size(); ++i) {
         const auto& cells = rows[i];
-        const size_t rowNo = i + 1;
         bool blank = true;
         for (const auto& c : cells) blank = blank && trimSpace(c).empty();
         if (blank) continue;
@@ -611,58 +645,84 @@ Answer handleUserImportData(SystemAPI& api, const std::string& body) {
             if (it == column.end() || it->second >= cells.size()) return "";
             return trimSpace(cells[it->second]);
         };
-        std::string account = cell("用户账号");
-        std::string nick = cell("用户昵称");
-        std::string n = std::to_string(rowNo);
-        if (account.empty()) {
-            errors.push_back("第 " + n + " 行的用户账号为空！");
-            continue;
-        }
-        if (nick.empty()) {
-            errors.push_back("第 " + n + " 行的用户昵称为空！");
-            continue;
-        }
-        if (UserService::GetUserByUsername(account)->UserId >= 1) {
-            errors.push_back("第 " + n + " 行的用户账号 " + account + " 已存在！");
-            continue;
-        }
-        if (auto seen = acceptedAt.find(account); seen != acceptedAt.end()) {
-            errors.push_back("第 " + n + " 行的用户账号 " + account + " 与第 " + std::to_string(seen->second) +
-                             " 行重复！");
-            continue;
-        }
-        acceptedAt[account] = rowNo;
-        auto hash = password::Generate(AppConfig().Velmor.ImportUserPassword);
-        if (!hash) {
+        Candidate c{i + 1, cell("用户账号"), cell("用户昵称"), toLowerAscii(cell("性别")), cell("用户邮箱"), cell("手机号码")};
+        if (!c.account.empty() && !c.nick.empty()) accounts.push_back(c.account);
+        candidates.push_back(std::move(c));
+    }
+    sheet->clear();
+
+    // Every account of one import gets the same known initial password, so
+    // one hash serves them all.
+    std::string hash;
+    if (!accounts.empty()) {
+        auto made = password::Generate(AppConfig().Velmor.ImportUserPassword);
+        if (!made) {
             api.operlog->Log("批量导入用户资料[导入失败]", kBusinessImport, false);
-            return errorMsg("导入失败：" + hash.message());
+            return errorMsg("导入失败：" + made.message());
         }
-        std::string sex = toLowerAscii(cell("性别"));
-        SaveUser u;
-        u.UserName = account;
-        u.NickName = nick;
-        if (sex == "m" || sex == "male" || sex == "男" || sex == "男性") u.Sex = "0";
-        else if (sex == "f" || sex == "female" || sex == "女" || sex == "女性") u.Sex = "1";
-        u.Email = cell("用户邮箱");
-        u.Phonenumber = cell("手机号码");
-        u.Password = *hash;
-        u.Status = "0";
-        u.CreateBy = creator;
-        accepted.push_back(std::move(u));
+        hash = std::move(*made);
     }
 
-    if (!errors.empty()) {
-        std::vector<std::string> numbered;
-        for (size_t i = 0; i < errors.size(); ++i) numbered.push_back(std::to_string(i + 1) + "、" + errors[i]);
+    const std::string creator = GetCurrentUserName();
+    ImportErrors errors;
+    bool accepted = false;
+    auto count = api.userService->ImportUsers(accounts, [&](const std::unordered_set<std::string>& stored) {
+        std::vector<SaveUser> users;
+        std::map<std::string, size_t> acceptedAt;  // account → its sheet row
+        for (const auto& c : candidates) {
+            const std::string n = std::to_string(c.rowNo);
+            if (c.account.empty()) {
+                errors.Add("第 " + n + " 行的用户账号为空！");
+                continue;
+            }
+            if (c.nick.empty()) {
+                errors.Add("第 " + n + " 行的用户昵称为空！");
+                continue;
+            }
+            const char* tooLong = !FitsInCell(c.account) ? "用户账号"
+                                  : !FitsInCell(c.nick)  ? "用户昵称"
+                                  : !FitsInCell(c.email) ? "用户邮箱"
+                                  : !FitsInCell(c.phone) ? "手机号码"
+                                                         : nullptr;
+            if (tooLong) {
+                errors.Add("第 " + n + " 行的" + tooLong + "超过" + std::to_string(kMaxCellChars) + "个字符！");
+                continue;
+            }
+            if (stored.count(c.account)) {
+                errors.Add("第 " + n + " 行的用户账号 " + c.account + " 已存在！");
+                continue;
+            }
+            if (auto seen = acceptedAt.find(c.account); seen != acceptedAt.end()) {
+                errors.Add("第 " + n + " 行的用户账号 " + c.account + " 与第 " + std::to_string(seen->second) +
+                           " 行重复！");
+                continue;
+            }
+            acceptedAt[c.account] = c.rowNo;
+            SaveUser u;
+            u.UserName = c.account;
+            u.NickName = c.nick;
+            if (c.sex == "m" || c.sex == "male" || c.sex == "男" || c.sex == "男性") u.Sex = "0";
+            else if (c.sex == "f" || c.sex == "female" || c.sex == "女" || c.sex == "女性") u.Sex = "1";
+            u.Email = c.email;
+            u.Phonenumber = c.phone;
+            u.Password = hash;
+            u.Status = "0";
+            u.CreateBy = creator;
+            users.push_back(std::move(u));
+        }
+        accepted = !users.empty();
+        if (!errors.Empty()) users.clear();
+        return users;
+    });
+
+    if (!errors.Empty()) {
         api.operlog->Log("批量导入用户资料[数据校验失败]", kBusinessImport, false);
-        return errorMsg("导入失败，共 " + std::to_string(errors.size()) + " 条数据错误：<br/>" +
-                        join(numbered, "<br/>"));
+        return errorMsg("导入失败，共 " + std::to_string(errors.Count()) + " 条数据错误：<br/>" + errors.Joined());
     }
-    if (accepted.empty()) {
+    if (count && !accepted) {
         api.operlog->Log("批量导入用户资料[没有有效数据]", kBusinessImport, false);
         return errorMsg("没有有效数据需要导入！");
     }
-    auto count = api.userService->BatchImportUsers(accepted);
     if (!count) {
         api.operlog->Log("批量导入用户资料[导入失败]", kBusinessImport, false);
         return errorMsg("导入失败：" + count.message());

@@ -9,6 +9,7 @@
 #include "app/api/dispatcher.h"
 #include "app/model/system/sys_user.h"
 #include "app/service/system/parse_ids.h"
+#include "framework/dal/stored_values.h"
 
 namespace corvex {
 
@@ -71,12 +72,25 @@ void renameAvatar(SaveUser& user, bool skipWhenPrefixed, AvatarRename& rename) {
     user.Avatar = std::string(kAvatarRefPrefix) + target;
 }
 
-Status insertLinks(Database& tx, int64_t userId, const std::vector<int64_t>& roleIds) {
-    for (int64_t roleId : roleIds) {
+// The links of one account, replacing what it held; each role once.
+Status replaceLinks(Database& tx, int64_t userId, const std::vector<int64_t>& roleIds) {
+    if (auto r = tx.Delete<SysUserRole>("user_id = ?", {userId}); !r) return r.status();
+    for (int64_t roleId : distinctIds(roleIds)) {
         SysUserRole link{userId, roleId};
         if (Status st = tx.Insert(link); !st) return st;
     }
     return {};
+}
+
+bool userExists(Database& tx, int64_t userId, Status& failed) {
+    auto n = tx.Count<SysUser>("user_id = ?", {userId});
+    if (!n) failed = n.status();
+    return n.ok() && *n > 0;
+}
+
+// The account holding the name (the newest when several), 0 for none.
+Result<int64_t> holderOf(Database& tx, const std::string& name) {
+    return tx.QueryInt("SELECT user_id FROM sys_user WHERE user_name = ? ORDER BY user_id DESC LIMIT 1", {name});
 }
 
 // The file of a stored reference, when it names a file inside the avatar folder.
@@ -171,9 +185,32 @@ Result<int64_t> UserService::BatchImportUsers(const std::vector<SaveUser>& users
     return count;
 }
 
-Status UserService::CreateUser(SaveUser user, const std::vector<int64_t>& roleIds) {
-    AvatarRename rename;
+Result<int64_t> UserService::ImportUsers(const std::vector<std::string>& names, const ImportCheck& check) {
+    int64_t count = 0;
     Status st = DB_->Transaction([&](Database& tx) -> Status {
+        auto stored = StoredValues(tx, "sys_user", "user_name", names);
+        if (!stored) return stored.status();
+        std::vector<SaveUser> users = check(*stored);
+        if (users.empty()) return {};
+        auto inserted = BatchImportUsers(users);
+        if (!inserted) return inserted.status();
+        count = *inserted;
+        return {};
+    });
+    if (!st) return st.error();
+    return count;
+}
+
+UserWriteOutcome UserService::CreateUser(SaveUser user, const std::vector<int64_t>& roleIds) {
+    UserWriteOutcome out;
+    AvatarRename rename;
+    out.status = DB_->Transaction([&](Database& tx) -> Status {
+        auto holder = holderOf(tx, user.UserName);
+        if (!holder) return holder.status();
+        if (*holder > 0) {
+            out.nameTaken = true;
+            return {};
+        }
         renameAvatar(user, false, rename);
         SysUser row;
         row.UserName = user.UserName;
@@ -188,15 +225,36 @@ Status UserService::CreateUser(SaveUser user, const std::vector<int64_t>& roleId
         row.CreateBy = user.CreateBy;
         row.Remark = user.Remark;
         if (Status s = tx.Insert(row); !s) return s;
-        return insertLinks(tx, row.UserId, roleIds);
+        // Links left behind for this id before it was given out go.
+        return replaceLinks(tx, row.UserId, roleIds);
     });
-    if (!st) rename.undo();
-    return st;
+    if (!out.status) rename.undo();
+    return out;
+}
+
+UserWriteOutcome UserService::EditUser(SaveUser user, const std::optional<std::vector<int64_t>>& roleIds) {
+    UserWriteOutcome out;
+    out.status = DB_->Transaction([&](Database& tx) -> Status {
+        auto stored = tx.FindByKey<SysUser>(user.UserId);
+        if (!stored) return stored.IsNotFound() ? Status(Error("用户不存在")) : stored.status();
+        if (stored->UserName != user.UserName) {
+            auto holder = holderOf(tx, user.UserName);
+            if (!holder) return holder.status();
+            if (*holder > 0 && *holder != user.UserId) {
+                out.nameTaken = true;
+                return {};
+            }
+        }
+        return UpdateUser(user, roleIds);
+    });
+    return out;
 }
 
 Status UserService::UpdateUser(SaveUser user, const std::optional<std::vector<int64_t>>& roleIds) {
     AvatarRename rename;
     Status st = DB_->Transaction([&](Database& tx) -> Status {
+        Status failed;
+        if (!userExists(tx, user.UserId, failed)) return failed.ok() ? Status(Error("用户不存在")) : failed;
         renameAvatar(user, true, rename);
         ColumnMap cols;
         auto put = [&](const char* column, const std::string& v) {
@@ -215,8 +273,7 @@ Status UserService::UpdateUser(SaveUser user, const std::optional<std::vector<in
         if (cols.empty()) return {};
         if (auto r = tx.Update<SysUser>(cols, "user_id = ?", {user.UserId}); !r) return r.status();
         if (!roleIds) return {};
-        if (auto r = tx.Delete<SysUserRole>("user_id = ?", {user.UserId}); !r) return r.status();
-        return insertLinks(tx, user.UserId, *roleIds);
+        return replaceLinks(tx, user.UserId, *roleIds);
     });
     if (!st) rename.undo();
     return st;
@@ -287,8 +344,9 @@ void UserService::RemoveAvatarFiles(const std::vector<std::string>& refs) {
 
 Status UserService::AddAuthRole(int64_t userId, const std::vector<int64_t>& roleIds) {
     return DB_->Transaction([&](Database& tx) -> Status {
-        if (auto r = tx.Delete<SysUserRole>("user_id = ?", {userId}); !r) return r.status();
-        return insertLinks(tx, userId, roleIds);
+        Status failed;
+        if (!userExists(tx, userId, failed)) return failed.ok() ? Status(Error("用户不存在")) : failed;
+        return replaceLinks(tx, userId, roleIds);
     });
 }
 
