@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/api/current_user.h"
+#include "app/model/rsda/contracts.h"
 #include "app/model/system/sys_menu.h"
 #include "app/model/system/sys_role.h"
 #include "app/model/system/sys_user.h"
