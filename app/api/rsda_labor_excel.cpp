@@ -368,8 +368,10 @@ Answer ContractsAPI::handleContractsImport(const std::string& body) {
     if (!repeated.empty()) return errorMsg("导入失败，合同编号重复：<br/>" + join(repeated, "<br/>"));
     auto stored = contracts->StoredContractNumbersAmong(numbers);
     if (!stored) return errorMsg("导入失败：" + stored.message());
+    const std::set<std::string> storedSet(stored->begin(), stored->end());
     std::vector<std::string> taken;
-    for (const auto& number : *stored) taken.push_back(rowText(firstRow[number]) + "的合同编号 '" + number + "' 已存在");
+    for (const auto& number : numbers)
+        if (storedSet.count(number)) taken.push_back(rowText(firstRow[number]) + "的合同编号 '" + number + "' 已存在");
     if (!taken.empty()) return errorMsg("导入失败，合同编号已存在：<br/>" + join(taken, "<br/>"));
 
     std::vector<SaveContracts> list;
