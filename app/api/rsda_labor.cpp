@@ -7,6 +7,7 @@
 #include "app/service/system/operlog_service.h"
 #include "app/service/system/parse_ids.h"
 #include "common/utils/stored_files.h"
+#include "common/utils/value_helpers.h"
 
 namespace corvex {
 
@@ -15,12 +16,6 @@ namespace {
 const UploadTarget kAttachmentUpload{kAttachmentFolder, "", "保存附件失败: "};
 
 Answer answerOf(const Status& st) { return st.ok() ? success() : errorMsg(st.message()); }
-
-std::string join(const std::vector<std::string>& items, const std::string& sep) {
-    std::string out;
-    for (size_t i = 0; i < items.size(); ++i) out += (i ? sep : "") + items[i];
-    return out;
-}
 
 // A date of a log title: the zero date prints as the calendar's first day.
 std::string titleDate(const Date& d) { return d.IsZero() ? "0001-01-01" : d.Text(); }
@@ -201,7 +196,7 @@ ContractsAPI::ContractsAPI()
         if (!req) return errorMsg(req.message());
         std::vector<std::string> labels;
         for (int64_t id : req->ContractIds) labels.push_back(contractLabel(id));
-        const std::string title = join(labels, ",") + "批量审核劳动合同续签，结果：" + req->Result;
+        const std::string title = JoinTexts(labels, ",") + "批量审核劳动合同续签，结果：" + req->Result;
         Status st = contracts->BatchApprovalContractsRenewal(*req);
         operlog->Log(title, kBusinessUpdate, st.ok());
         return answerOf(st);
@@ -222,7 +217,7 @@ ContractsAPI::ContractsAPI()
             if (found.Contract.Id > 0) labels.push_back("[" + found.Contract.Bid + "_" + found.Name + "]");
         }
         Status st = contracts->DeleteContracts(ids);
-        operlog->Log("删除" + join(labels, ", ") + "的劳动合同记录", kBusinessDelete, st.ok());
+        operlog->Log("删除" + JoinTexts(labels, ", ") + "的劳动合同记录", kBusinessDelete, st.ok());
         return answerOf(st);
     });
 }

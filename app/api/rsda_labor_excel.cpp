@@ -64,15 +64,6 @@ const std::vector<Column> kTerminationTemplateColumns = {
 const std::vector<std::string> kTerminationRequiredKeys = {"bid",    "contractNumber",  "terminationType",
                                                            "reason", "applicationDate", "terminationDate"};
 
-struct IsTemplateRequest {
-    bool IsTemplate = false;
-    static const RecordDef& Def() {
-        static const RecordDef def =
-            RecordBuilder<IsTemplateRequest>("", "IsTemplateRequest").REC_FIELD(IsTemplateRequest, IsTemplate).build();
-        return def;
-    }
-};
-
 // The answer of an export: the workbook of the rows in Base64, or the writer's error.
 Answer exportSheet(const std::vector<Column>& columns, std::vector<Json> rows,
                    const std::vector<std::string>& redKeys = {}) {
@@ -189,7 +180,7 @@ Result<XlsxRows> readUploadedSheet(const std::string& body, const std::string& p
     // Undecodable data is written as nothing, which then fails to open.
     std::string bytes = DecodeBase64(req->FileData).value_or("");
     std::string name = PlainFileName(req->FileName);
-    if (name.find('\0') != std::string::npos) name.clear();
+    if (name.find('\0') != std::string::npos) name.clear();  // no file system takes it
     auto work = ImportWorkFile::Create(prefix, "_" + name, bytes);
     if (!work) return Error("创建临时文件失败: " + work.message());
     auto opened = XlsxReader::Open((*work)->path());
@@ -232,16 +223,10 @@ bool blankRow(const std::vector<std::string>& row) {
 
 std::string rowText(int64_t row) { return "第 " + std::to_string(row) + " 行"; }
 
-std::string join(const std::vector<std::string>& items, const std::string& sep) {
-    std::string out;
-    for (size_t i = 0; i < items.size(); ++i) out += (i ? sep : "") + items[i];
-    return out;
-}
-
 Answer rowErrors(const std::vector<std::string>& errors) {
     std::vector<std::string> numbered;
     for (size_t i = 0; i < errors.size(); ++i) numbered.push_back(std::to_string(i + 1) + "、" + errors[i]);
-    return errorMsg("导入失败，共 " + std::to_string(errors.size()) + " 条错误：<br/>" + join(numbered, "<br/>"));
+    return errorMsg("导入失败，共 " + std::to_string(errors.size()) + " 条错误：<br/>" + JoinTexts(numbered, "<br/>"));
 }
 
 // A decimal number; anything else (a thousands separator, letters) leaves 0.
@@ -269,15 +254,15 @@ void addDistinct(std::vector<T>& list, std::set<T>& seen, const T& v) {
 
 // ---- export routes -------------------------------------------------------------------------
 
+// The template is open to everybody: the body is read before the permission.
 Answer ContractsAPI::handleContractsExport(const std::string& body) {
-    if (!decodeLenient<IsTemplateRequest>(body).IsTemplate) {
-        if (auto refused = requirePerm("files:labor:export", 403)) return *refused;
-    } else {
+    auto req = decodeLenient<ContractsListRequest>(body);
+    if (req.IsTemplate) {
         std::vector<Json> rows;
         for (const auto& r : createContractsTemplateData()) rows.push_back(contractRow(r));
         return exportSheet(kContractTemplateColumns, std::move(rows), kContractRequiredKeys);
     }
-    auto req = decodeLenient<ContractsListRequest>(body);
+    if (auto refused = requirePerm("files:labor:export", 403)) return *refused;
     auto page = contracts->GetContractsList(req.Selections != "all", req);
     std::vector<Json> rows;
     rows.reserve(page.Rows.size());
@@ -365,14 +350,14 @@ Answer ContractsAPI::handleContractsImport(const std::string& body) {
         if (firstRow.emplace(number, k.row).second) numbers.push_back(number);
         else repeated.push_back(rowText(k.row) + "的合同编号 '" + number + "' 在Excel中重复");
     }
-    if (!repeated.empty()) return errorMsg("导入失败，合同编号重复：<br/>" + join(repeated, "<br/>"));
+    if (!repeated.empty()) return errorMsg("导入失败，合同编号重复：<br/>" + JoinTexts(repeated, "<br/>"));
     auto stored = contracts->StoredContractNumbersAmong(numbers);
     if (!stored) return errorMsg("导入失败：" + stored.message());
     const std::set<std::string> storedSet(stored->begin(), stored->end());
     std::vector<std::string> taken;
     for (const auto& number : numbers)
         if (storedSet.count(number)) taken.push_back(rowText(firstRow[number]) + "的合同编号 '" + number + "' 已存在");
-    if (!taken.empty()) return errorMsg("导入失败，合同编号已存在：<br/>" + join(taken, "<br/>"));
+    if (!taken.empty()) return errorMsg("导入失败，合同编号已存在：<br/>" + JoinTexts(taken, "<br/>"));
 
     std::vector<SaveContracts> list;
     for (auto& k : kept) list.push_back(std::move(k.contract));
