@@ -2,43 +2,20 @@
 // of 50,000 people: through ApiCall against the bare SQLite query of the same
 // rows and bare libxlsxwriter writing the same cells and styles.
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
-#include <unistd.h>
 #include <xlsxwriter.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <memory>
 #include <string>
 
-#include "app/api/current_user.h"
-#include "application.h"
+#include "bench/bench_app.h"
 
 namespace {
 
 constexpr int kPeople = 50000;
 constexpr int kContracts = 100000;
 
-class NullRuntime : public corvex::ShellRuntime {
-public:
-    void Quit() override {}
-    void Emit(const std::string&) override {}
-};
-
-struct Fixture {
-    std::string dir;
-    std::unique_ptr<corvex::App> app;
-    NullRuntime runtime;
-    sqlite3* bare = nullptr;
-
+struct Fixture : bench::BenchApp {
     Fixture() {
-        char tmpl[] = "/tmp/corvex-bench-XXXXXX";
-        dir = mkdtemp(tmpl);
-        const std::string db = dir + "/corvexarc.db";
-        std::fclose(std::fopen(db.c_str(), "w"));
-        app = std::make_unique<corvex::App>(dir);
-        app->Startup(&runtime);  // migrates the tables and their indexes
-        sqlite3_open(db.c_str(), &bare);
         sqlite3_exec(bare, "BEGIN", nullptr, nullptr, nullptr);
         sqlite3_stmt* person = nullptr;
         sqlite3_prepare_v2(bare,
@@ -85,15 +62,6 @@ struct Fixture {
         }
         sqlite3_finalize(contract);
         sqlite3_exec(bare, "COMMIT", nullptr, nullptr, nullptr);
-        auto admin = std::make_shared<corvex::UserTokenResponse>();
-        admin->UserId = 1;
-        admin->UserName = "admin";
-        corvex::SetCurrentUser(admin);
-    }
-    ~Fixture() {
-        sqlite3_close(bare);
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
 };
 

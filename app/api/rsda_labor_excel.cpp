@@ -64,9 +64,9 @@ const std::vector<Column> kTerminationTemplateColumns = {
 const std::vector<std::string> kTerminationRequiredKeys = {"bid",    "contractNumber",  "terminationType",
                                                            "reason", "applicationDate", "terminationDate"};
 
-// The answer of an export: the workbook of the rows in Base64, or the writer's error.
-Answer exportSheet(const std::vector<Column>& columns, std::vector<Json> rows,
-                   const std::vector<std::string>& redKeys = {}) {
+// The answer of an export: the workbook of the rows (an array of objects that
+// carry the columns' keys) in Base64, or the writer's error.
+Answer exportSheet(const std::vector<Column>& columns, Json rows, const std::vector<std::string>& redKeys = {}) {
     ExportOptions options = ExportOptions::Standard();
     std::vector<std::string> captions, keys;
     for (const auto& c : columns) {
@@ -102,6 +102,12 @@ Json contractRow(const ContractsListResponse& r) {
     return row;
 }
 
+Json contractRows(const std::vector<ContractsListResponse>& list) {
+    Json rows = Json::array();
+    for (const auto& r : list) rows.push_back(contractRow(r));
+    return rows;
+}
+
 Date localDate(int y, int m, int d) { return Date(TimeValue::FromLocal(y, m, d)); }
 
 std::vector<ContractsListResponse> createContractsTemplateData() {
@@ -122,51 +128,14 @@ std::vector<ContractsListResponse> createContractsTemplateData() {
     return rows;
 }
 
-Json renewalRow(const ContractsRenewalListResponse& r) {
-    Json row = Json::object();
-    row["bid"] = r.Bid;
-    row["name"] = r.Name;
-    row["contractNumber"] = r.ContractNumber;
-    row["signDate"] = r.SignDate;
-    row["expiryDate"] = r.ExpiryDate;
-    row["daysLeft"] = r.DaysLeft;
-    row["salary"] = r.Salary;
-    row["status"] = r.Status;
-    row["startDate"] = r.StartDate;
-    row["endDate"] = r.EndDate;
-    row["newSalary"] = r.NewSalary;
-    row["comments"] = r.Comments;
-    row["result"] = r.Result;
-    row["renewalDate"] = r.RenewalDate;
-    row["approvedBy"] = r.ApprovedBy;
-    row["approvedComments"] = r.ApprovedComments;
-    return row;
-}
-
-Json terminationRow(const ContractsTerminationListResponse& r) {
-    Json row = Json::object();
-    row["bid"] = r.Bid;
-    row["name"] = r.Name;
-    row["contractNumber"] = r.ContractNumber;
-    row["terminationType"] = r.TerminationType;
-    row["reason"] = r.Reason;
-    row["applicationDate"] = r.ApplicationDate;
-    row["terminationDate"] = r.TerminationDate;
-    row["status"] = r.Status;
-    row["approvedBy"] = r.ApprovedBy;
-    row["approvedDate"] = r.ApprovedDate;
-    row["remarks"] = r.Remarks;
-    return row;
-}
-
-std::vector<Json> terminationTemplateRows() {
+Json terminationTemplateRows() {
     Json first = {{"bid", "001"},           {"name", "张三"},          {"contractNumber", "HT-2024-001"},
                   {"terminationType", "协商解除"}, {"reason", "个人原因"},     {"applicationDate", "2024-01-15"},
                   {"terminationDate", "2024-02-01"}, {"remarks", "测试数据"}};
     Json second = {{"bid", "002"},           {"name", "李四"},          {"contractNumber", "HT-2024-002"},
                    {"terminationType", "到期终止"}, {"reason", "合同到期"},     {"applicationDate", "2024-03-01"},
                    {"terminationDate", "2024-03-15"}, {"remarks", ""}};
-    return {first, second};
+    return Json::array({first, second});
 }
 
 // ---- imports -------------------------------------------------------------------------
@@ -257,35 +226,23 @@ void addDistinct(std::vector<T>& list, std::set<T>& seen, const T& v) {
 // The template is open to everybody: the body is read before the permission.
 Answer ContractsAPI::handleContractsExport(const std::string& body) {
     auto req = decodeLenient<ContractsListRequest>(body);
-    if (req.IsTemplate) {
-        std::vector<Json> rows;
-        for (const auto& r : createContractsTemplateData()) rows.push_back(contractRow(r));
-        return exportSheet(kContractTemplateColumns, std::move(rows), kContractRequiredKeys);
-    }
+    if (req.IsTemplate) return exportSheet(kContractTemplateColumns, contractRows(createContractsTemplateData()), kContractRequiredKeys);
     if (auto refused = requirePerm("files:labor:export", 403)) return *refused;
-    auto page = contracts->GetContractsList(req.Selections != "all", req);
-    std::vector<Json> rows;
-    rows.reserve(page.Rows.size());
-    for (const auto& r : page.Rows) rows.push_back(contractRow(r));
-    return exportSheet(kContractColumns, std::move(rows));
+    return exportSheet(kContractColumns, contractRows(contracts->GetContractsList(req.Selections != "all", req).Rows));
 }
 
 Answer ContractsAPI::handleContractsRenewalExport(const std::string& body) {
     auto req = decodeLenient<ContractsRenewalListRequest>(body);
-    auto page = contracts->GetContractsRenewalList(req, req.Selections.empty());
-    std::vector<Json> rows;
-    for (const auto& r : page.Rows) rows.push_back(renewalRow(r));
-    return exportSheet(kRenewalColumns, std::move(rows));
+    // The list rows carry the export's keys, numbers as numbers.
+    return exportSheet(kRenewalColumns, ToJson(contracts->GetContractsRenewalList(req, req.Selections.empty()).Rows));
 }
 
 Answer ContractsAPI::handleContractsTerminationExport(const std::string& body) {
     auto req = decodeLenient<ContractsTerminationListRequest>(body);
     if (req.IsTemplate) return exportSheet(kTerminationTemplateColumns, terminationTemplateRows(), kTerminationRequiredKeys);
     if (auto refused = requirePerm("files:termination:export", 403)) return *refused;
-    auto page = contracts->GetContractsTerminationList(req, req.Selections.empty());
-    std::vector<Json> rows;
-    for (const auto& r : page.Rows) rows.push_back(terminationRow(r));
-    return exportSheet(kTerminationColumns, std::move(rows));
+    return exportSheet(kTerminationColumns,
+                       ToJson(contracts->GetContractsTerminationList(req, req.Selections.empty()).Rows));
 }
 
 // ---- import routes --------------------------------------------------------------------------

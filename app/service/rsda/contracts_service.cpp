@@ -236,6 +236,23 @@ ContractTermination terminationRow(const SaveContractsTermination& req) {
     return t;
 }
 
+// One row per request, in order, in one transaction; the number inserted.
+template <typename Req, typename ToRow>
+Result<int64_t> insertEach(const DB& db, const std::vector<Req>& reqs, ToRow toRow) {
+    if (!db) return Error("sql: database is closed");
+    int64_t inserted = 0;
+    Status st = db->Transaction([&](Database& tx) -> Status {
+        for (const auto& req : reqs) {
+            auto row = toRow(req);
+            if (Status s = tx.Insert(row); !s.ok()) return s;
+            ++inserted;
+        }
+        return {};
+    });
+    if (!st.ok()) return st.error();
+    return inserted;
+}
+
 template <typename T>
 std::vector<T> distinct(const std::vector<T>& items) {
     std::vector<T> out;
@@ -323,18 +340,7 @@ ContractAddOutcome ContractsService::CreateContracts(const CreateContractsReques
 }
 
 Result<int64_t> ContractsService::BatchCreateContracts(const std::vector<SaveContracts>& contracts) {
-    if (!DB_) return Error("sql: database is closed");
-    int64_t inserted = 0;
-    Status st = DB_->Transaction([&](Database& tx) -> Status {
-        for (const auto& c : contracts) {
-            Contracts row = asNewContract(c);
-            if (Status s = tx.Insert(row); !s.ok()) return s;
-            ++inserted;
-        }
-        return {};
-    });
-    if (!st.ok()) return st.error();
-    return inserted;
+    return insertEach(DB_, contracts, asNewContract);
 }
 
 ContractsListResponse ContractsService::GetContractsById(int64_t id) {
@@ -437,15 +443,7 @@ Status ContractsService::CreateContractsRenewal(const SaveContractsRenewal& req)
 }
 
 Status ContractsService::BatchCreateContractsRenewal(const std::vector<SaveContractsRenewal>& reqs) {
-    if (!DB_) return Error("sql: database is closed");
-    if (reqs.empty()) return {};
-    return DB_->Transaction([&](Database& tx) -> Status {
-        for (const auto& req : reqs) {
-            ContractRenewal row = renewalRow(req);
-            if (Status st = tx.Insert(row); !st.ok()) return st;
-        }
-        return {};
-    });
+    return insertEach(DB_, reqs, renewalRow).status();
 }
 
 Status ContractsService::UpdateContractsRenewal(const SaveContractsRenewal& req) {
@@ -563,18 +561,7 @@ Status ContractsService::CreateContractsTermination(const SaveContractsTerminati
 }
 
 Result<int64_t> ContractsService::BatchCreateContractsTermination(const std::vector<SaveContractsTermination>& reqs) {
-    if (!DB_) return Error("sql: database is closed");
-    int64_t inserted = 0;
-    Status st = DB_->Transaction([&](Database& tx) -> Status {
-        for (const auto& req : reqs) {
-            ContractTermination row = terminationRow(req);
-            if (Status s = tx.Insert(row); !s.ok()) return s;
-            ++inserted;
-        }
-        return {};
-    });
-    if (!st.ok()) return st.error();
-    return inserted;
+    return insertEach(DB_, reqs, terminationRow);
 }
 
 Status ContractsService::UpdateContractsTermination(const SaveContractsTermination& req) {
