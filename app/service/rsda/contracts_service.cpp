@@ -209,9 +209,12 @@ Status openSuccessor(Database& tx, const ContractRenewal& renewal, const std::op
     return moved.status();
 }
 
-Result<ContractRenewal> firstRenewal(Database& db, int64_t contractId) {
-    return db.First<ContractRenewal>(Query("contract_id = ?", {contractId}).Order("id ASC"));
+// A contract's request of that kind with the lowest id.
+template <typename Request>
+Result<Request> firstRequest(Database& db, int64_t contractId) {
+    return db.First<Request>(Query("contract_id = ?", {contractId}).Order("id ASC"));
 }
+Result<ContractRenewal> firstRenewal(Database& db, int64_t contractId) { return firstRequest<ContractRenewal>(db, contractId); }
 
 ContractRenewal renewalRow(const SaveContractsRenewal& req) {
     ContractRenewal r;
@@ -578,7 +581,7 @@ Status ContractsService::UpdateContractsTermination(const SaveContractsTerminati
 
 Result<ContractTermination> ContractsService::GetContractsTerminationByContractId(int64_t contractId) {
     if (!DB_) return Error("sql: database is closed");
-    return DB_->First<ContractTermination>(Query("contract_id = ?", {contractId}).Order("id ASC"));
+    return firstRequest<ContractTermination>(*DB_, contractId);
 }
 
 Status ContractsService::ApprovalContractsTermination(const ApprovalContractsTerminationRequest& req) {
