@@ -6,7 +6,7 @@ packages=(
   libsqlitecpp-dev libsqlite3-dev sqlite3
   nlohmann-json3-dev libyaml-cpp-dev
   libxlsxwriter-dev libzip-dev libexpat1-dev
-  libsodium-dev libcrypt-dev libcpp-httplib-dev
+  libsodium-dev libcrypt-dev libcpp-httplib-dev libglib2.0-dev shared-mime-info
   libgtest-dev libgmock-dev libbenchmark-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev
   xvfb xauth x11-utils xdotool imagemagick fonts-noto-cjk

@@ -23,4 +23,12 @@ public:
 // separators are dropped, and a cleaned path that still holds ".." is refused.
 Result<std::string> resolveLocalPath(const std::string& path);
 
+// The shipped print templates, which the reading routes serve too.
+inline constexpr const char* kPrintTemplateFolder = "print-templates";
+
+// The path rule of the routes that hand out a file's content (the preview
+// and the picture reader): the cleaned relative path, only below the upload
+// folder (but not its backups) or the print templates; else "非法的文件路径".
+Result<std::string> servedRelativePath(const std::string& path);
+
 }  // namespace corvex

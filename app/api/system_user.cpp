@@ -1,14 +1,8 @@
 // The /system/user family: administration of accounts, the personal centre,
 // account pictures, and the user workbook export and import.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cstring>
-#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -30,14 +24,13 @@
 #include "common/utils/excel_exporter.h"
 #include "common/utils/import_errors.h"
 #include "common/utils/import_work_file.h"
+#include "common/utils/stored_files.h"
 #include "common/utils/text_limits.h"
 #include "common/utils/xlsx_reader.h"
 #include "config/config.h"
 #include "framework/datetime/clock.h"
 
 namespace corvex {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -109,50 +102,6 @@ std::string toLowerAscii(std::string s) {
     for (char& c : s)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return s;
-}
-
-// An uploaded file's name reduced to a plain name for the avatar folder.
-std::string plainFileName(const std::string& sent) {
-    size_t cut = sent.find_last_of("/\\");
-    std::string name = cut == std::string::npos ? sent : sent.substr(cut + 1);
-    if (name == "." || name == "..") return "";
-    for (char& c : name)
-        if (c == '\0') c = '_';
-    return name;
-}
-
-std::string errnoText(int err) { return std::strerror(err); }
-
-// Writes bytes to path through a fresh file in the same folder that then
-// replaces it, so a link standing at path is replaced, never followed.
-Status writeFileReplacing(const fs::path& path, const std::string& bytes) {
-    std::string tmpl = (path.parent_path() / ".upload-XXXXXX").string();
-    int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
-    if (fd < 0) return Error(errnoText(errno));
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            int err = errno;
-            ::close(fd);
-            ::unlink(tmpl.c_str());
-            return Error(errnoText(err));
-        }
-        done += static_cast<size_t>(n);
-    }
-    ::fchmod(fd, 0644);
-    if (::close(fd) != 0) {
-        int err = errno;
-        ::unlink(tmpl.c_str());
-        return Error(errnoText(err));
-    }
-    if (::rename(tmpl.c_str(), path.c_str()) != 0) {
-        int err = errno;
-        ::unlink(tmpl.c_str());
-        return Error(errnoText(err));
-    }
-    return {};
 }
 
 // ---- role lookups the user routes show --------------------------------------
@@ -441,16 +390,16 @@ Answer handleUserEditPwdById(SystemAPI& api, const std::string& body) {
 // file's plain name; answers the failure, if any.
 std::optional<Answer> storeAvatar(const std::string& fileData, const std::string& fileName,
                                   const std::string& prefix, std::string& storedName) {
+    if (HasControlCharacter(fileName)) return errorMsg("非法的文件名");
     auto bytes = DecodeBase64(fileData);
     if (!bytes) return errorMsg("文件解码失败: " + bytes.message());
-    fs::path dir(AvatarDir());
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    if (ec) return errorMsg("创建目录失败: " + ec.message());
-    std::string name = plainFileName(fileName);
+    if (Status made = EnsureStoredFolder(ExeDir(), kAvatarFolder); !made)
+        return errorMsg(IsIllegalPath(made.error()) ? made.message() : "创建目录失败: " + made.message());
+    std::string name = PlainFileName(fileName);
     if (name.empty()) name = std::to_string(ClockNowMillis()) + ".png";
     storedName = prefix + name;
-    if (Status st = writeFileReplacing(dir / storedName, *bytes); !st) return errorMsg("保存头像失败: " + st.message());
+    if (Status st = WriteStoredFile(ExeDir(), kAvatarFolder, storedName, *bytes); !st)
+        return errorMsg("保存头像失败: " + st.message());
     return std::nullopt;
 }
 
@@ -493,34 +442,17 @@ Answer handleUserDeleteAvatar(SystemAPI& api, const std::string& body) {
 Answer handleUserGetAvatar(const std::string& body) {
     auto req = decodeLenient<AvatarPathRequest>(body);
     if (req.Path.empty()) return errorMsg("图片路径不能为空");
-    auto full = resolveLocalPath(req.Path);
-    if (!full) return errorMsg(full.message());
-    int fd = ::open(full->c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        int err = errno;
-        if (err == ENOENT || err == ENOTDIR) return Response::NewSuccess().SetMsg("文件不存在").SetData("").ToMap();
-        return errorMsg("读取图片失败: " + errnoText(err));
+    auto rel = servedRelativePath(req.Path);
+    if (!rel) return errorMsg(rel.message());
+    auto bytes = ReadStoredFile(ExeDir(), *rel);
+    if (!bytes) {
+        if (bytes.IsNotFound()) return Response::NewSuccess().SetMsg("文件不存在").SetData("").ToMap();
+        if (IsIllegalPath(bytes.error())) return errorMsg(kIllegalPath);
+        return errorMsg("读取图片失败: " + bytes.message());
     }
-    std::string content;
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        return errorMsg("读取图片失败: " + errnoText(EISDIR));
-    }
-    char buf[65536];
-    while (true) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            int err = errno;
-            ::close(fd);
-            return errorMsg("读取图片失败: " + errnoText(err));
-        }
-        content.append(buf, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    return Response::NewSuccess().SetMsg("操作成功").SetData(EncodeBase64(content)).ToMap();
+    Json data = EncodeBase64(*bytes);
+    bytes = std::string();  // the file's bytes are not kept beside their text
+    return Response::NewSuccess().SetMsg("操作成功").SetData(std::move(data)).ToMap();
 }
 
 // ---- workbook export and import ----------------------------------------------
@@ -607,7 +539,8 @@ Answer handleUserImportData(SystemAPI& api, const std::string& body) {
     if (req.FileData.empty()) return errorMsg("上传文件不能为空");
     auto bytes = DecodeBase64(req.FileData);
     if (!bytes) return errorMsg("文件解码失败: " + bytes.message());
-    std::string sentName = "_" + plainFileName(req.FileName);
+    if (HasControlCharacter(req.FileName)) return errorMsg("非法的文件名");
+    std::string sentName = "_" + PlainFileName(req.FileName);
     if (sentName.size() > 128) sentName.resize(128);
     auto work = ImportWorkFile::Create("user_import_", sentName, *bytes);
     if (!work) return errorMsg("创建临时文件失败: " + work.message());

@@ -9,6 +9,7 @@
 #include "app/api/dispatcher.h"
 #include "app/model/system/sys_user.h"
 #include "app/service/system/parse_ids.h"
+#include "common/utils/stored_files.h"
 #include "framework/dal/stored_values.h"
 
 namespace corvex {
@@ -41,13 +42,12 @@ std::string lastElement(const std::string& ref) {
 
 // A rename done for a transaction, undone when the transaction does not commit.
 struct AvatarRename {
-    fs::path from, to;
+    std::string from, to;
     bool done = false;
     void undo() {
         if (!done) return;
-        std::error_code ec;
-        fs::rename(to, from, ec);
-        if (ec) std::fprintf(stderr, "Failed to restore avatar file: %s\n", ec.message().c_str());
+        Status back = RenameStoredFile(ExeDir(), kAvatarFolder, to, from);
+        if (!back) std::fprintf(stderr, "Failed to restore avatar file: %s\n", back.message().c_str());
         done = false;
     }
 };
@@ -61,14 +61,11 @@ void renameAvatar(SaveUser& user, bool skipWhenPrefixed, AvatarRename& rename) {
     std::string prefix = AvatarNamePrefix(user.UserName) + "_";
     if (skipWhenPrefixed && startsWith(file, prefix)) return;
     std::string target = prefix + file;
-    fs::path dir(AvatarDir());
-    std::error_code ec;
-    fs::rename(dir / file, dir / target, ec);
-    if (ec) {
-        std::fprintf(stderr, "Failed to rename avatar file: %s\n", ec.message().c_str());
+    if (Status moved = RenameStoredFile(ExeDir(), kAvatarFolder, file, target); !moved) {
+        std::fprintf(stderr, "Failed to rename avatar file: %s\n", moved.message().c_str());
         return;
     }
-    rename = AvatarRename{dir / file, dir / target, true};
+    rename = AvatarRename{file, target, true};
     user.Avatar = std::string(kAvatarRefPrefix) + target;
 }
 
@@ -93,22 +90,7 @@ Result<int64_t> holderOf(Database& tx, const std::string& name) {
     return tx.QueryInt("SELECT user_id FROM sys_user WHERE user_name = ? ORDER BY user_id DESC LIMIT 1", {name});
 }
 
-// The file of a stored reference, when it names a file inside the avatar folder.
-std::optional<fs::path> avatarFileOf(const std::string& ref) {
-    if (!startsWith(ref, kAvatarRefPrefix)) return std::nullopt;
-    std::string rest = ref.substr(std::string(kAvatarRefPrefix).size());
-    for (char& c : rest)
-        if (c == '\\') c = '/';
-    fs::path rel = fs::path(rest).lexically_normal();
-    if (rel.empty() || rel.is_absolute() || rest.find('\0') != std::string::npos) return std::nullopt;
-    for (const auto& part : rel)
-        if (part == ".." || part == ".") return std::nullopt;
-    return fs::path(AvatarDir()) / rel;
-}
-
 }  // namespace
-
-std::string AvatarDir() { return ExeDir() + "/upFiles/avatar"; }
 
 std::string AvatarNamePrefix(const std::string& userName) {
     std::string out = userName;
@@ -334,12 +316,9 @@ Status UserService::DeleteUser(const std::vector<int64_t>& ids) {
 }
 
 void UserService::RemoveAvatarFiles(const std::vector<std::string>& refs) {
-    for (const auto& ref : refs) {
-        auto file = avatarFileOf(ref);
-        if (!file) continue;
-        std::error_code ec;
-        fs::remove(*file, ec);  // a missing or busy file never stops the delete
-    }
+    for (const auto& ref : refs)
+        // A missing or busy file never stops the delete.
+        if (startsWith(ref, kAvatarRefPrefix)) RemoveStoredFile(ExeDir(), kAvatarFolder, ref).ok();
 }
 
 Status UserService::AddAuthRole(int64_t userId, const std::vector<int64_t>& roleIds) {

@@ -22,8 +22,8 @@ struct UserPage {
 };
 
 // The avatar folder below the application folder, and the stored reference form.
+inline constexpr const char* kAvatarFolder = "upFiles/avatar";
 inline constexpr const char* kAvatarRefPrefix = "/upFiles/avatar/";
-std::string AvatarDir();
 // An account name as it may stand in a file name: path separators become "_".
 std::string AvatarNamePrefix(const std::string& userName);
 
