@@ -64,13 +64,6 @@ Answer fileFailure(const Error& e, const std::string& prefix) {
 
 }  // namespace
 
-Result<std::string> resolveLocalPath(const std::string& path) {
-    auto rel = cleanRelativePath(path);
-    if (!rel) return rel.error();
-    std::string base = ExeDir();
-    return rel->empty() ? base : base + "/" + *rel;
-}
-
 Result<std::string> servedRelativePath(const std::string& path) {
     auto rel = cleanRelativePath(path);
     if (!rel) return rel.error();
