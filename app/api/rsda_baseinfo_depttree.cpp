@@ -1,6 +1,7 @@
 #include "app/api/rsda_baseinfo_depttree.h"
 
 #include "app/service/baseset/department_service.h"
+#include "common/utils/tree.h"
 
 namespace corvex {
 
@@ -8,7 +9,7 @@ EntityRouter NewBaseInfoDeptTreeRouter(std::shared_ptr<DepartmentService> depart
     return [departmentService](const std::string& method, const Segments& rest, const std::string& body) -> Answer {
         if (!rest.empty() && rest[0] == "deptTree") {
             auto tree = DepartmentService::DeptListToTree(departmentService->GetDeptTree(), 0);
-            return successData(ToJson(tree));
+            return successData(TreeToJson(std::move(tree), &DepartmentTreeResponse::ChildrenOf));
         }
         return success();
     };

@@ -59,7 +59,7 @@ Answer SystemAPI::handleFieldShow(const std::string& method, const Segments& res
              return id ? successData(ToJson(fieldshow->GetCustomFiledById(*id))) : errorMsg("");
          }},
     };
-    if (auto answer = DispatchRoutes(routes, method, head, body)) return *answer;
+    if (auto answer = DispatchRoutes(routes, method, head, body)) return std::move(*answer);
     return errorMsg("");
 }
 

@@ -237,7 +237,7 @@ Answer SystemAPI::handleRole(const std::string& method, const Segments& rest, co
         {"GET", "{id}", "", [&](const RouteCall& c) { return handleRoleDetail(*this, c.vars[0]); }},
         {"DELETE", "{ids}", "system:role:remove", [&](const RouteCall& c) { return handleRoleDeleteByIds(*this, c.vars[0]); }},
     };
-    if (auto answer = DispatchRoutes(routes, method, head, body)) return *answer;
+    if (auto answer = DispatchRoutes(routes, method, head, body)) return std::move(*answer);
     return errorMsg("");
 }
 

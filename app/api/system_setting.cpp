@@ -89,7 +89,7 @@ Answer SystemAPI::handleSetting(const std::string& method, const Segments& rest,
              return success();
          }},
     };
-    if (auto answer = DispatchRoutes(routes, method, Segments{rest[0]}, body)) return *answer;
+    if (auto answer = DispatchRoutes(routes, method, Segments{rest[0]}, body)) return std::move(*answer);
     return errorMsg("");
 }
 
