@@ -5,16 +5,12 @@
 // whole year as range.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "app/api/current_user.h"
-#include "application.h"
+#include "bench/bench_app.h"
 #include "framework/datetime/clock.h"
 #include "framework/datetime/datetime.h"
 
@@ -24,30 +20,13 @@ constexpr int kPeople = 100000;
 const char* kWindowBody = R"({"pageNum":1,"pageSize":10})";
 const char* kRangeBody = R"({"pageNum":1,"pageSize":10,"startDay":"01-01","endDay":"12-31"})";
 
-class NullRuntime : public corvex::ShellRuntime {
-public:
-    void Quit() override {}
-    void Emit(const std::string&) override {}
-};
-
 std::string dayText(const corvex::TimeValue& base, int days) { return base.AddDate(0, 0, days).DateText(); }
 
-struct Fixture {
-    std::string dir;
-    std::unique_ptr<corvex::App> app;
-    NullRuntime runtime;
-    sqlite3* bare = nullptr;
+struct Fixture : bench::BenchApp {
     corvex::TimeValue today = corvex::TimeValue::FromLocal(2026, 5, 15, 10);
 
     Fixture() {
-        char tmpl[] = "/tmp/corvex-bench-XXXXXX";
-        dir = mkdtemp(tmpl);
-        const std::string db = dir + "/corvexarc.db";
-        std::fclose(std::fopen(db.c_str(), "w"));
         corvex::SetClock(today);
-        app = std::make_unique<corvex::App>(dir);
-        app->Startup(&runtime);  // migrates the tables and their indexes
-        sqlite3_open(db.c_str(), &bare);
         exec("BEGIN");
         exec("INSERT INTO baseset (birthday_reminder_days, labor_reminder_days, review_reminder_days, "
              "leave_reminder_days) VALUES (7, 30, 30, 7)");
@@ -80,15 +59,6 @@ struct Fixture {
         }
         for (sqlite3_stmt* st : {person, contract, certificate, review, leave}) sqlite3_finalize(st);
         exec("COMMIT");
-        auto admin = std::make_shared<corvex::UserTokenResponse>();
-        admin->UserId = 1;
-        admin->UserName = "admin";
-        corvex::SetCurrentUser(admin);
-    }
-    ~Fixture() {
-        sqlite3_close(bare);
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
 
     void exec(const char* sql) { sqlite3_exec(bare, sql, nullptr, nullptr, nullptr); }
