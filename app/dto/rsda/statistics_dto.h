@@ -62,15 +62,5 @@ struct DashboardRemindersResponse {
 
 // A card travels as an object under its key.
 template <>
-struct FieldCodec<DashboardStatItem> {
-    static constexpr FieldKind kind = FieldKind::List;
-    static const char* sqlType() { return "text"; }
-    static Json toJson(const DashboardStatItem& v) { return RecordToJson(DashboardStatItem::Def(), &v); }
-    static Status fromJson(DashboardStatItem& v, const Json& j) { return RecordFromJson(DashboardStatItem::Def(), &v, j); }
-    static SqlValue toSql(const DashboardStatItem&) { return nullptr; }
-    static Status fromSql(DashboardStatItem&, const SqlValue&) { return {}; }
-    static bool isZero(const DashboardStatItem&) { return false; }
-    static FieldValue value(const DashboardStatItem& v) { return toJson(v); }
-};
-
+struct FieldCodec<DashboardStatItem> : NestedRecordCodec<DashboardStatItem> {};
 }  // namespace corvex
