@@ -81,7 +81,7 @@ Answer handleBaseInfoSetReminderDays(ReminderService& s, const std::string& body
 }
 
 Answer handleBaseInfoGetReminderDays(ReminderService& s, const std::string& body) {
-    ReminderDaysRequest req;
+    TypeRequest req;
     DecodeBody(body, req).ok();
     auto days = s.GetReminderDays(req.Type);
     if (!days) return errorMsg(days.message());
@@ -102,7 +102,7 @@ std::vector<Route> StatisticsRoutes() {
     return {
         {"*", "getChartDataByType", "",
          [statistics](const RouteCall& c) {
-             ChartTypeRequest req;
+             TypeRequest req;
              DecodeBody(c.body, req).ok();  // unreadable: the default chart
              auto buckets = statistics->GetChartDataByType(req.Type);
              return successData(buckets.empty() ? Json(nullptr) : ToJson(buckets));

@@ -79,10 +79,4 @@ const RecordDef& SetReminderDaysRequest::Def() {
     return def;
 }
 
-const RecordDef& ReminderDaysRequest::Def() {
-    using S = ReminderDaysRequest;
-    static const RecordDef def = RecordBuilder<S>("", "ReminderDaysRequest").REC_FIELD(S, Type).build();
-    return def;
-}
-
 }  // namespace corvex

@@ -80,10 +80,4 @@ struct SetReminderDaysRequest {
     static const RecordDef& Def();
 };
 
-struct ReminderDaysRequest {
-    std::string Type;
-
-    static const RecordDef& Def();
-};
-
 }  // namespace corvex

@@ -2,9 +2,9 @@
 
 namespace corvex {
 
-const RecordDef& ChartTypeRequest::Def() {
-    using S = ChartTypeRequest;
-    static const RecordDef def = RecordBuilder<S>("", "ChartTypeRequest").REC_FIELD(S, Type).build();
+const RecordDef& TypeRequest::Def() {
+    using S = TypeRequest;
+    static const RecordDef def = RecordBuilder<S>("", "TypeRequest").REC_FIELD(S, Type).build();
     return def;
 }
 

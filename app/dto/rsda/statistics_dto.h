@@ -9,8 +9,8 @@
 
 namespace corvex {
 
-// The body of the chart route.
-struct ChartTypeRequest {
+// A body that names a kind: the chart's field, a reminder window's kind.
+struct TypeRequest {
     std::string Type;
 
     static const RecordDef& Def();
