@@ -17,10 +17,14 @@ MonthWindow monthOf(int year, int month) {
     return {CalendarDay{year, month, 1}.Text(), CalendarDay{nextYear, nextMonth, 1}.Text()};
 }
 
-// Counts of one table: all its rows of a condition, and those whose date
+// The rows of a table that meet a condition: all of them, and those whose date
 // column falls in this month and in last month.
 class MonthCounts {
 public:
+    struct Months {
+        int64_t current = 0, previous = 0;
+    };
+
     MonthCounts(Database& db, const TimeValue& now) : db_(db) {
         const CalendarDay today = CalendarDay::Of(now);
         thisMonth_ = monthOf(today.year, today.month);
@@ -32,11 +36,9 @@ public:
         if (!where.empty()) sql += " WHERE " + where;
         return db_.QueryInt(sql, args).value_or(0);
     }
-    int64_t thisMonth(const std::string& table, const std::string& where, SqlArgs args, const std::string& dateColumn) {
-        return inMonth(table, where, std::move(args), dateColumn, thisMonth_);
-    }
-    int64_t lastMonth(const std::string& table, const std::string& where, SqlArgs args, const std::string& dateColumn) {
-        return inMonth(table, where, std::move(args), dateColumn, lastMonth_);
+    Months months(const std::string& table, const std::string& where, const SqlArgs& args,
+                  const std::string& dateColumn) {
+        return {inMonth(table, where, args, dateColumn, thisMonth_), inMonth(table, where, args, dateColumn, lastMonth_)};
     }
 
 private:
@@ -79,27 +81,17 @@ DashboardStatItem buildStatItem(int64_t current, int64_t previous, const std::st
 
 DashboardStatsResponse DashboardService::GetDashboardStats() {
     MonthCounts counts(*DB_, TimeValue::Now());
+    auto withTotal = [&](const std::string& table, const std::string& where, const SqlArgs& args,
+                         const std::string& dateColumn) {
+        const auto m = counts.months(table, where, args, dateColumn);
+        return buildStatItemWithTotal(counts.total(table, where, args), m.current, m.previous);
+    };
     DashboardStatsResponse out;
-
-    const std::string inService = "sflz = ?";
-    out.StaffTotal = buildStatItemWithTotal(counts.total("baseinfo", inService, {false}),
-                                            counts.thisMonth("baseinfo", inService, {false}, "create_time"),
-                                            counts.lastMonth("baseinfo", inService, {false}, "create_time"));
-
-    const std::string inForce = "status = ?";
-    out.LaborContract = buildStatItemWithTotal(counts.total("contracts", inForce, {"履行中"}),
-                                               counts.thisMonth("contracts", inForce, {"履行中"}, "sign_date"),
-                                               counts.lastMonth("contracts", inForce, {"履行中"}, "sign_date"));
-
-    out.TrainingCount = buildStatItemWithTotal(counts.total("training", "", {}),
-                                               counts.thisMonth("training", "", {}, "start_time"),
-                                               counts.lastMonth("training", "", {}, "start_time"));
-
-    const std::string stillValid = "current_status IN (?, ?)";
-    const SqlArgs validStatuses = {"有效", "即将到期"};
-    out.CertExpiryCount = buildStatItem(counts.thisMonth("certificate", stillValid, validStatuses, "end_date"),
-                                        counts.lastMonth("certificate", stillValid, validStatuses, "end_date"),
-                                        "需尽快处理");
+    out.StaffTotal = withTotal("baseinfo", "sflz = ?", {false}, "create_time");
+    out.LaborContract = withTotal("contracts", "status = ?", {"履行中"}, "sign_date");
+    out.TrainingCount = withTotal("training", "", {}, "start_time");
+    const auto expiring = counts.months("certificate", "current_status IN (?, ?)", {"有效", "即将到期"}, "end_date");
+    out.CertExpiryCount = buildStatItem(expiring.current, expiring.previous, "需尽快处理");
     return out;
 }
 
