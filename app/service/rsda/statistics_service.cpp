@@ -61,7 +61,8 @@ std::vector<ChartStatResponse> StatisticsService::statBySex(int64_t total) {
 }
 
 std::vector<ChartStatResponse> StatisticsService::statByDictionary(const std::string& field, int64_t total) {
-    // `field` is one of kDictionaryFields, never text from a request.
+    // The field names a table and columns of the statements, so only a known one passes.
+    if (!isDictionaryField(field)) return {};
     const std::string table = field + "_set";
     std::vector<ChartStatResponse> out;
     auto entries = DB_->QueryRows("SELECT " + field + " FROM " + table + " ORDER BY id");
@@ -112,6 +113,7 @@ std::vector<ChartStatResponse> StatisticsService::statByHksfgk(int64_t total) {
 }
 
 std::vector<ChartStatResponse> StatisticsService::statByYears(const std::string& column, int64_t total) {
+    if (column != "gl" && column != "bdwgl") return {};
     struct Band {
         const char* caption;
         int lowest;
