@@ -107,7 +107,8 @@ std::vector<Route> StatisticsRoutes() {
              auto buckets = statistics->GetChartDataByType(req.Type);
              return successData(buckets.empty() ? Json(nullptr) : ToJson(buckets));
          }},
-        {"*", "dashboardStats", "", [dashboard](const RouteCall&) { return successData(ToJson(dashboard->GetDashboardStats())); }},
+        {"*", "dashboardStats", "",
+         [dashboard](const RouteCall&) { return successData(ToJson(dashboard->GetDashboardStats())); }},
         {"*", "dashboardReminders", "",
          [dashboard](const RouteCall&) { return successData(ToJson(dashboard->GetDashboardReminders())); }},
         {"*", "birthdayRemindersList", "", on(handleBaseInfoBirthdayReminders)},

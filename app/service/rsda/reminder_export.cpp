@@ -46,9 +46,10 @@ Result<std::string> buildSheet(const char* sheetName, const std::vector<Column>&
         const std::vector<Cell> cells = cellsOf(item);
         for (size_t c = 0; c < cells.size(); ++c) {
             const auto col = static_cast<lxw_col_t>(c);
-            lxw_error err = std::holds_alternative<int64_t>(cells[c])
-                                ? worksheet_write_number(ws, row, col, static_cast<double>(std::get<int64_t>(cells[c])), dataStyle)
-                                : worksheet_write_string(ws, row, col, std::get<std::string>(cells[c]).c_str(), dataStyle);
+            const auto* number = std::get_if<int64_t>(&cells[c]);
+            lxw_error err =
+                number ? worksheet_write_number(ws, row, col, static_cast<double>(*number), dataStyle)
+                       : worksheet_write_string(ws, row, col, std::get<std::string>(cells[c]).c_str(), dataStyle);
             if (Status s = check(err); !s) return s.error();
         }
         ++row;
