@@ -122,7 +122,7 @@ public:
     Status FromDb(const DbTimeInput& v);  // accepts every form the two readers accept
 };
 
-// Text readers: the text is trimmed, then five forms are tried in order.
+// Text readers: the text is trimmed, then six forms are tried in order.
 Result<TimeValue> parseDateString(const std::string& text);
 Result<TimeValue> parseDatetimeString(const std::string& text);
 
