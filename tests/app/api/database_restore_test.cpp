@@ -58,7 +58,6 @@ TEST_F(DatabaseRestoreTest, RefusedFilesChangeNothing) {
     alterBackup("nousers.db", "DROP TABLE sys_user");
     writeFile("upFiles/backup/noadmin.db", bytes);
     alterBackup("noadmin.db", "DELETE FROM sys_user WHERE user_id = 1");
-    writeFile("corvexarc-copy.db", bytes);
     ASSERT_TRUE(db->Exec("INSERT INTO nation_set (nation) VALUES ('壮族')").ok());
 
     struct Case {
@@ -70,7 +69,7 @@ TEST_F(DatabaseRestoreTest, RefusedFilesChangeNothing) {
         {Json{{"filename", ""}}, "备份文件名不能为空", false},
         {Json::object(), "备份文件名不能为空", false},
         {Json{{"filename", "nope.db"}}, "备份文件不存在: nope.db", false},
-        {Json{{"filename", "../../corvexarc-copy.db"}}, "备份文件不存在: ../../corvexarc-copy.db", false},
+        {Json{{"filename", "../../corvexarc.db"}}, "备份文件不存在: ../../corvexarc.db", false},
         {Json{{"filename", ".."}}, "备份文件不存在: ..", false},
         {Json{{"filename", ".incomplete"}}, "备份文件不存在: .incomplete", false},
         {Json{{"filename", "note.txt"}}, "备份文件校验失败：file is not a database", false},
