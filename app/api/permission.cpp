@@ -23,9 +23,6 @@ struct PermissionQuery {
     }
 };
 
-}  // namespace
-
-namespace {
 // User 1 holds everything; anybody else what the lookup grants them.
 template <typename Granted>
 std::optional<Answer> checkCurrentUser(Granted granted) {
@@ -35,6 +32,7 @@ std::optional<Answer> checkCurrentUser(Granted granted) {
     if (granted(userId).value_or(false)) return std::nullopt;
     return errorCode(403, "当前操作没有权限");
 }
+
 }  // namespace
 
 std::optional<Answer> CheckCurrentUserPermission(const std::string& perm) {
@@ -44,7 +42,6 @@ std::optional<Answer> CheckCurrentUserPermission(const std::string& perm) {
 std::optional<Answer> CheckCurrentUserMenus(const std::vector<std::string>& components) {
     return checkCurrentUser([&](int64_t id) { return UserService::UserHasMenus(id, components); });
 }
-
 
 // The page's question before a guarded action: the same rule as the check.
 Answer CommonAPI::handleGetMenuRoleByUserId(const std::string& body) {
