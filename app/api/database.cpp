@@ -131,20 +131,23 @@ Answer DatabaseAPI::handleRestore(const RouteCall& call) {
 Answer DatabaseAPI::handleClearData(const RouteCall& call) {
     ClearRequest req;
     if (auto refused = decodeOrRefuse(call.body, req)) return *refused;
-    Status cleared = clear.ClearData(req);
-    if (!cleared.ok()) return errorMsg(cleared.message());
-    clear.DB_->Exec("VACUUM").ok();  // compaction only
+    Answer answer = compactAfter(clear.ClearData(req), "数据清除成功");
     if (req.IsUsers) recheckCurrentUser();
-    return successMsg("数据清除成功");
+    return answer;
 }
 
 Answer DatabaseAPI::handleClearDataByDate(const RouteCall& call) {
     ClearByDateRequest req;
     if (auto refused = decodeOrRefuse(call.body, req)) return *refused;
-    Status cleared = clear.ClearDataByDate(req);
+    return compactAfter(clear.ClearDataByDate(req), "按时间段数据清除成功");
+}
+
+// A clearing's answer; the file is compacted after one that went through
+// (a failed compaction only leaves it larger).
+Answer DatabaseAPI::compactAfter(const Status& cleared, const std::string& done) {
     if (!cleared.ok()) return errorMsg(cleared.message());
     clear.DB_->Exec("VACUUM").ok();
-    return successMsg("按时间段数据清除成功");
+    return successMsg(done);
 }
 
 }  // namespace corvex

@@ -25,6 +25,7 @@ public:
     Answer handleRestore(const RouteCall& call);
     Answer handleClearData(const RouteCall& call);
     Answer handleClearDataByDate(const RouteCall& call);
+    Answer compactAfter(const Status& cleared, const std::string& done);
 
     DatabaseBackupService backup;
     DatabaseRestoreService restore;
