@@ -106,6 +106,10 @@ Answer CommonAPI::handleFileDelete(const std::string& body) {
     // Only stored files may go: nothing outside the upload folder.
     const std::string& uploads = AppConfig().Velmor.UpFilesPath;
     if (!isBelowFolder(*rel, uploads)) return errorMsg(kIllegalPath);
+    // Backups go only for whom the backup-file list is open.
+    if (isBelowFolder(*rel, uploads + "/backup")) {
+        if (auto refused = requirePerm("database:databackup:view")) return *refused;
+    }
     if (Status st = RemoveStoredFile(ExeDir(), uploads, *rel); !st) return fileFailure(st.error(), "文件删除失败：");
     return successData(true);
 }
