@@ -121,12 +121,8 @@ bool isExportAll(const std::string& body) {
 }
 
 // The texts of a department that are shown in its lists and dialogs.
-std::optional<Answer> departmentTextTooLong(const SaveDepartment& d) {
-    for (const auto& [what, text] : {std::pair<const char*, const std::string*>{"部门名称", &d.DeptName},
-                                     {"负责人", &d.Leader},
-                                     {"联系电话", &d.Phone}})
-        if (Status fits = CheckCellText(what, *text); !fits) return errorMsg(fits.message());
-    return std::nullopt;
+Status departmentTextsFit(const SaveDepartment& d) {
+    return CheckCellText({{"部门名称", d.DeptName}, {"负责人", d.Leader}, {"联系电话", d.Phone}});
 }
 
 // The one-column import of a dictionary: the header in A1, one name per row below it.
@@ -278,14 +274,14 @@ Answer BaseSetAPI::handleAdd(const std::string& entity, EntityService& svc, cons
         const DictionaryTexts& texts = textsOf(m);
         DictionaryEntry req;
         decodeLenient(m.records->save, &req, body);
-        if (Status fits = CheckCellText(m.displayName, req.Name); !fits) return errorMsg(fits.message());
+        if (Status fits = CheckCellText({{m.displayName, req.Name}}); !fits) return errorMsg(fits.message());
         DictionaryAddOutcome out = dict->CreateUnique(req.Name);
         if (out.duplicate) return errorMsg(texts.addPrefix + req.Name + texts.addSuffix);
         operlog->Log(texts.addPrefix + ("[" + req.Name + "]"), kBusinessInsert, out.status.ok());
         return answerOf(out.status);
     }
     auto req = decodeLenient<SaveDepartment>(body);
-    if (auto refused = departmentTextTooLong(req)) return *refused;
+    if (Status fits = departmentTextsFit(req); !fits) return errorMsg(fits.message());
     DeptWriteOutcome out = svc.department()->AddDept(req);
     if (out.refusal == DeptRefusal::Duplicate) return errorMsg("新增部门" + req.DeptName + "失败，该部门名称已存在！");
     operlog->Log("新增部门[" + req.DeptName + "]", kBusinessInsert, out.status.ok());
@@ -297,7 +293,7 @@ Answer BaseSetAPI::handleUpdate(const std::string& entity, EntityService& svc, c
         const DictionaryMember& m = dict->Member();
         DictionaryEntry req;
         decodeLenient(m.records->save, &req, body);
-        if (Status fits = CheckCellText(m.displayName, req.Name); !fits) return errorMsg(fits.message());
+        if (Status fits = CheckCellText({{m.displayName, req.Name}}); !fits) return errorMsg(fits.message());
         DictionaryRenameOutcome out = dict->UpdateUnique(req);
         const std::string title = "修改" + m.displayName + "[" + out.storedName + "]为[" + req.Name + "]";
         if (out.duplicate) {
@@ -308,7 +304,7 @@ Answer BaseSetAPI::handleUpdate(const std::string& entity, EntityService& svc, c
         return answerOf(out.status);
     }
     auto req = decodeLenient<SaveDepartment>(body);
-    if (auto refused = departmentTextTooLong(req)) return *refused;
+    if (Status fits = departmentTextsFit(req); !fits) return errorMsg(fits.message());
     DeptWriteOutcome out = svc.department()->EditDept(req);
     const std::string title = "修改部门[" + out.storedName + "]为[" + req.DeptName + "]";
     switch (out.refusal) {

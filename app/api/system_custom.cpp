@@ -25,7 +25,7 @@ Answer handleFieldShowList(SystemAPI& api, const std::string& body) {
 Answer handleFieldShowUpdate(SystemAPI& api, const std::string& body) {
     auto field = decodeRequest<FieldShowStruct>(body);
     // A caption heads the exports of its lists.
-    if (Status fits = CheckCellText("列名", field.NewName); !fits) return errorMsg(fits.message());
+    if (Status fits = CheckCellText({{"列名", field.NewName}}); !fits) return errorMsg(fits.message());
     return statusAnswer(api.fieldshow->UpdateCustomFiled(field));
 }
 

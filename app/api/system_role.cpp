@@ -42,10 +42,8 @@ std::vector<int64_t> roleIdsOf(const std::string& segment) {
 
 // The texts of a role that its export writes.
 template <typename Request>
-std::optional<Answer> roleTextTooLong(const Request& req) {
-    if (Status fits = CheckCellText("角色名称", req.RoleName); !fits) return errorMsg(fits.message());
-    if (Status fits = CheckCellText("备注", req.Remark); !fits) return errorMsg(fits.message());
-    return std::nullopt;
+Status roleTextsFit(const Request& req) {
+    return CheckCellText({{"角色名称", req.RoleName}, {"备注", req.Remark}});
 }
 
 std::string statusWord(const std::string& status) {
@@ -86,7 +84,7 @@ Answer handleRoleCreate(SystemAPI& api, const std::string& body) {
         api.operlog->Log("新增角色[参数错误]", kBusinessInsert, false);
         return errorMsg("角色名称不能为空");
     }
-    if (auto tooLong = roleTextTooLong(req)) return *tooLong;
+    if (Status fits = roleTextsFit(req); !fits) return errorMsg(fits.message());
     if (api.roleService->GetRoleByRoleName(req.RoleName).RoleId != 0) {
         api.operlog->Log("新增角色[" + req.RoleName + "]失败，该角色名称已经存在！", kBusinessInsert, false);
         return errorMsg("新增角色" + req.RoleName + "失败，该角色名称已经存在！");
@@ -107,7 +105,7 @@ Answer handleRoleCreate(SystemAPI& api, const std::string& body) {
 Answer handleRoleUpdate(SystemAPI& api, const std::string& body) {
     auto req = decodeRequest<UpdateRoleRequest>(body);
     if (req.RoleName.empty()) return errorMsg("角色名称不能为空");
-    if (auto tooLong = roleTextTooLong(req)) return *tooLong;
+    if (Status fits = roleTextsFit(req); !fits) return errorMsg(fits.message());
     RoleDetailResponse sameName = api.roleService->GetRoleByRoleName(req.RoleName);
     if (sameName.RoleId != 0 && sameName.RoleId != req.RoleId) {
         api.operlog->Log("角色修改[" + req.RoleName + "]失败，该角色名已经存在！", kBusinessUpdate, false);

@@ -146,20 +146,18 @@ Answer handleUserDetail(SystemAPI& api, const Segments& rest) {
 
 // The texts of an account that the user export writes.
 template <typename Request>
-std::optional<Answer> userTextTooLong(const Request& req) {
-    for (const auto& [what, text] : {std::pair<const char*, const std::string*>{"用户账号", &req.UserName},
-                                     {"用户昵称", &req.NickName},
-                                     {"用户邮箱", &req.Email},
-                                     {"手机号码", &req.Phonenumber},
-                                     {"备注", &req.Remark}})
-        if (Status fits = CheckCellText(what, *text); !fits) return errorMsg(fits.message());
-    return std::nullopt;
+Status userTextsFit(const Request& req) {
+    return CheckCellText({{"用户账号", req.UserName},
+                          {"用户昵称", req.NickName},
+                          {"用户邮箱", req.Email},
+                          {"手机号码", req.Phonenumber},
+                          {"备注", req.Remark}});
 }
 
 Answer handleUserCreate(SystemAPI& api, const std::string& body) {
     CreateUserRequest req;
     if (!DecodeBody(body, req).ok()) return errorMsg("");
-    if (auto tooLong = userTextTooLong(req)) return *tooLong;
+    if (Status fits = userTextsFit(req); !fits) return errorMsg(fits.message());
     const std::string taken = "新增用户 " + req.UserName + " 失败，该用户名已经存在！";
     // Answered before the slow hashing; the create itself checks again, atomically.
     if (UserService::GetUserByUsername(req.UserName)->UserId > 0) return errorMsg(taken);
@@ -190,7 +188,7 @@ Answer handleUserUpdate(SystemAPI& api, const std::string& body) {
     UpdateUserRequest req;
     if (!DecodeBody(body, req).ok()) return errorMsg("");
     if (refusedForSuperUser(req.UserId)) return errorMsg(kSuperUserRefused);
-    if (auto tooLong = userTextTooLong(req)) return *tooLong;
+    if (Status fits = userTextsFit(req); !fits) return errorMsg(fits.message());
     const std::string taken = "修改用户 " + req.UserName + " 失败，该用户名已经存在！";
     // Answered before the slow hashing; the edit itself checks again, atomically.
     auto stored = UserService::GetUserByUserId(req.UserId);
@@ -346,10 +344,8 @@ Answer handleUserProfile(SystemAPI& api, const std::string& method, const Segmen
         auto req = decodeLenient<UpdateProfileRequest>(body);
         int64_t id = GetCurrentUserId();
         if (id == 0) return errorCode(401, "");
-        for (const auto& [what, text] : {std::pair<const char*, const std::string*>{"用户昵称", &req.NickName},
-                                         {"用户邮箱", &req.Email},
-                                         {"手机号码", &req.Phonenumber}})
-            if (Status fits = CheckCellText(what, *text); !fits) return errorMsg(fits.message());
+        Status fits = CheckCellText({{"用户昵称", req.NickName}, {"用户邮箱", req.Email}, {"手机号码", req.Phonenumber}});
+        if (!fits) return errorMsg(fits.message());
         SaveUser u;
         u.UserId = id;
         u.NickName = req.NickName;

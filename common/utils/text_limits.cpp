@@ -22,13 +22,10 @@ size_t fittingBytes(std::string_view text) {
 
 bool FitsInCell(std::string_view text) { return fittingBytes(text) == text.size(); }
 
-std::string CellTextTooLong(const std::string& what) {
-    return what + "不能超过" + std::to_string(kMaxCellChars) + "个字符";
-}
-
-Status CheckCellText(const std::string& what, std::string_view text) {
-    if (FitsInCell(text)) return {};
-    return Error(CellTextTooLong(what));
+Status CheckCellText(std::initializer_list<NamedText> texts) {
+    for (const auto& t : texts)
+        if (!FitsInCell(t.text)) return Error(std::string(t.what) + "不能超过" + std::to_string(kMaxCellChars) + "个字符");
+    return {};
 }
 
 std::string CutToCell(std::string text) {

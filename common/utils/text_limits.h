@@ -3,6 +3,7 @@
 // remarks, captions) are refused beyond it where they enter: once stored,
 // every later export of them would fail.
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -16,9 +17,15 @@ inline constexpr size_t kMaxCellChars = 32767;
 
 bool FitsInCell(std::string_view text);
 
-// The refusal of a text that does not fit: "<what>不能超过32767个字符".
-Status CheckCellText(const std::string& what, std::string_view text);
-std::string CellTextTooLong(const std::string& what);
+// A text and what it is, in the words of the refusal.
+struct NamedText {
+    std::string_view what;
+    std::string_view text;
+};
+
+// The refusal of the first text that does not fit, "<what>不能超过32767个字符";
+// nothing when all of them fit.
+Status CheckCellText(std::initializer_list<NamedText> texts);
 
 // The text cut to what a cell holds, at a character boundary (for texts the
 // program writes itself, such as log titles made of many names).

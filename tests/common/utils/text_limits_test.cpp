@@ -31,7 +31,7 @@ TEST(TextLimits, CountsAsASpreadsheetDoes) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(FitsInCell(c.text), c.fits) << c.what;
-        Status st = CheckCellText("名称", c.text);
+        Status st = CheckCellText({{"简称", "ok"}, {"名称", c.text}});
         EXPECT_EQ(st.ok(), c.fits) << c.what;
         if (!c.fits) EXPECT_EQ(st.message(), "名称不能超过32767个字符");
     }
