@@ -1,5 +1,6 @@
 #include "framework/response/response.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace corvex {
@@ -74,6 +75,18 @@ bool appendJson(const Json& v, std::string& out) {
             return true;
         }
         if (x.is_number_float() && !std::isfinite(x.get<double>())) return false;
+        // Plain printable text, such as a file's Base64, needs no escaping: it
+        // goes in as it is, without a copy made first.
+        if (x.is_string()) {
+            const std::string& text = x.get_ref<const std::string&>();
+            if (std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F && c != '"' && c != '\\'; })) {
+                if (out.capacity() < out.size() + text.size() + 2) out.reserve(out.size() + text.size() + 4096);
+                out += '"';
+                out += text;
+                out += '"';
+                return true;
+            }
+        }
         out += x.dump(-1, ' ', false, kReplace);
         return true;
     };
@@ -112,7 +125,8 @@ std::string EncodeAnswer(const Answer& answer) {
     } catch (const std::exception&) {
         return kEncodeFailure;
     }
-    return out + "}";
+    out += '}';
+    return out;
 }
 
 int AnswerCode(const Answer& a) {
