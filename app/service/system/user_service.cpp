@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 
 #include "app/api/dispatcher.h"
 #include "app/model/system/sys_user.h"
@@ -13,8 +11,6 @@
 #include "framework/dal/stored_values.h"
 
 namespace corvex {
-
-namespace fs = std::filesystem;
 
 namespace {
 
