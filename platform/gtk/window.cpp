@@ -98,15 +98,17 @@ std::string randomToken() {
 
 // ---- the page files ----
 
+// The body is the executable's own bytes (or a literal): the stream reads them
+// where they lie.
 void finishWith(WebKitURISchemeRequest* request, int status, const char* reason, std::string_view body,
-                const std::string& mime) {
+                const char* mime) {
     GInputStream* stream = g_memory_input_stream_new_from_data(body.data(), static_cast<gssize>(body.size()), nullptr);
     WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(body.size()));
     webkit_uri_scheme_response_set_status(response, status, reason);
-    webkit_uri_scheme_response_set_content_type(response, mime.c_str());
+    webkit_uri_scheme_response_set_content_type(response, mime);
     // The page's own fetches read the type from the header.
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-    soup_message_headers_replace(headers, "Content-Type", mime.c_str());
+    soup_message_headers_replace(headers, "Content-Type", mime);
     soup_message_headers_replace(headers, "Content-Length", std::to_string(body.size()).c_str());
     webkit_uri_scheme_response_set_http_headers(response, headers);  // takes ownership
     webkit_uri_scheme_request_finish_with_response(request, response);
@@ -116,7 +118,7 @@ void finishWith(WebKitURISchemeRequest* request, int status, const char* reason,
 
 void servePage(WebKitURISchemeRequest* request, gpointer data) {
     auto* st = static_cast<ShellState*>(data);
-    static const std::string kNotFound = "Not Found";
+    static constexpr std::string_view kNotFound = "Not Found";
     const char* uri = webkit_uri_scheme_request_get_uri(request);
     if (!IsOwnPageUri(uri ? uri : "")) {
         finishWith(request, 404, "Not Found", kNotFound, "text/plain; charset=utf-8");
