@@ -402,6 +402,23 @@ void onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
     if (uri && IsOwnPageUri(uri)) st->setup.onPageLoaded(view);
 }
 
+// Forms and lists need no GPU, and composited drawing costs a GL context and
+// its memory in the web process before the first frame (most of a second and
+// about 100 MB where GL runs in software). Without it view transitions draw
+// nothing, so they are switched off: the page's light/dark switch then
+// changes at once, as where they are not supported.
+void drawOnTheCpu(WebKitSettings* settings) {
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    WebKitFeatureList* features = webkit_settings_get_all_features();
+    for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
+        WebKitFeature* feature = webkit_feature_list_get(features, i);
+        if (std::string_view(webkit_feature_get_identifier(feature)) == "ViewTransitions") {
+            webkit_settings_set_feature_enabled(settings, feature, FALSE);
+        }
+    }
+    webkit_feature_list_unref(features);
+}
+
 }  // namespace
 
 Status RunWindowWith(const WindowOptions& options, const WindowSetup& setup) {
@@ -438,6 +455,7 @@ Status RunWindowWith(const WindowOptions& options, const WindowSetup& setup) {
 
     WebKitSettings* settings = webkit_settings_new();
     webkit_settings_set_enable_developer_extras(settings, FALSE);
+    drawOnTheCpu(settings);
     // Pop-ups never become windows (the policy below sends outside addresses
     // to the desktop's browser), so script-opened links need no user gesture.
     webkit_settings_set_javascript_can_open_windows_automatically(settings, TRUE);
