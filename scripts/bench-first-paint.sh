@@ -5,7 +5,9 @@
 # Five runs each, alternating, after one untimed run of each; prints both
 # medians and their ratio, and the proportional set size (the process and its
 # WebKit processes) of both at the login box and of the program with the user
-# list open. A benchmark, not a test: run it on a quiet machine.
+# list open. The bare window keeps WebKit's defaults; it runs once more drawing
+# on the CPU, as the program does, for a second ratio. A benchmark, not a
+# test: run it on a quiet machine.
 #   bash scripts/bench-first-paint.sh [RUNS]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -46,7 +48,7 @@ program() {
   "$build/first_paint_probe" --display "$display" --password-file "$build/initial-admin-password.txt" "$work/app/corvexarc"
 }
 bare() {
-  "$build/first_paint_probe" --display "$display" "$build/first_paint_bare"
+  "$build/first_paint_probe" --display "$display" "$build/first_paint_bare" "$@"
 }
 field() { sed -n "s/.*\b$1=\([0-9]*\).*/\1/p"; }
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
@@ -56,24 +58,30 @@ program >/dev/null
 bare >/dev/null
 : > "$work/program.txt"
 : > "$work/bare.txt"
+: > "$work/bare-cpu.txt"
 for i in $(seq "$runs"); do
-  # Alternating which goes first, so a drift of the machine's load falls on both.
+  # Alternating which goes first, so a drift of the machine's load falls on all.
   if [ $((i % 2)) -eq 1 ]; then
-    program | tee -a "$work/program.txt" | sed "s/^/run $i program: /"
-    bare | tee -a "$work/bare.txt" | sed "s/^/run $i bare:    /"
+    program | tee -a "$work/program.txt" | sed "s/^/run $i program:    /"
+    bare | tee -a "$work/bare.txt" | sed "s/^/run $i bare:       /"
+    bare --cpu | tee -a "$work/bare-cpu.txt" | sed "s/^/run $i bare, cpu: /"
   else
-    bare | tee -a "$work/bare.txt" | sed "s/^/run $i bare:    /"
-    program | tee -a "$work/program.txt" | sed "s/^/run $i program: /"
+    bare --cpu | tee -a "$work/bare-cpu.txt" | sed "s/^/run $i bare, cpu: /"
+    bare | tee -a "$work/bare.txt" | sed "s/^/run $i bare:       /"
+    program | tee -a "$work/program.txt" | sed "s/^/run $i program:    /"
   fi
 done
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 p=$(field paint_ms < "$work/program.txt" | median)
 b=$(field paint_ms < "$work/bare.txt" | median)
+bcpu=$(field paint_ms < "$work/bare-cpu.txt" | median)
 pp=$(field pss_login_kb < "$work/program.txt" | median)
 bp=$(field pss_login_kb < "$work/bare.txt" | median)
+bcpu_pss=$(field pss_login_kb < "$work/bare-cpu.txt" | median)
 up=$(field pss_userlist_kb < "$work/program.txt" | median)
-echo "start to drawn login box, median of $runs: program $p ms, bare window $b ms, ratio $(awk -v p="$p" -v b="$b" 'BEGIN { printf "%.2f", p / b }')"
-awk -v pp="$pp" -v bp="$bp" -v up="$up" 'BEGIN {
-  printf "PSS at the login box, median: program %.0f MB, bare window %.0f MB; program with the user list open %.0f MB\n", pp / 1024, bp / 1024, up / 1024
-}'
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+mb() { awk -v k="$1" 'BEGIN { printf "%.0f MB", k / 1024 }'; }
+echo "start to drawn login box, median of $runs: program $p ms, bare window $b ms, ratio $(ratio "$p" "$b")"
+echo "  bare window drawing on the CPU: $bcpu ms, ratio $(ratio "$p" "$bcpu")"
+echo "PSS at the login box, median: program $(mb "$pp"), bare window $(mb "$bp") (on the CPU $(mb "$bcpu_pss")); program with the user list open $(mb "$up")"

@@ -1,9 +1,12 @@
 /* The baseline of the first-paint benchmark: a bare GTK 3 window of the
  * program's size with a WebKitGTK view that shows, from a string, a static
  * page of the login box's layout (same gradient, box, fields and button
- * colour, same fonts). No project code, no script, no files served. */
+ * colour, same fonts). No project code, no script, no files served.
+ * WebKit's default settings; with --cpu it draws on the CPU as the program does. */
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
+
+#include <string.h>
 
 static const char kLoginBoxPage[] =
     "<!DOCTYPE html><html lang=\"zh-CN\"><head><meta charset=\"utf-8\"><title>login</title><style>"
@@ -40,6 +43,10 @@ int main(int argc, char **argv) {
     gtk_window_set_default_size(GTK_WINDOW(window), 1280, 800);
     gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_CENTER);
     GtkWidget *view = webkit_web_view_new();
+    if (argc > 1 && strcmp(argv[1], "--cpu") == 0) {
+        webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view)),
+                                                         WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    }
     gtk_container_add(GTK_CONTAINER(window), view);
     g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), NULL);
     webkit_web_view_load_html(WEBKIT_WEB_VIEW(view), kLoginBoxPage, NULL);

@@ -4,7 +4,7 @@
 // proportional set size of the program and all its descendants (the WebKit
 // processes), and, when given the administrator's password, logs in, opens the
 // user list and reads it once more. Prints one line of key=value pairs.
-//   first_paint_probe --display :N [--password-file FILE] [--keep-home] PROGRAM
+//   first_paint_probe --display :N [--password-file FILE] PROGRAM [ARGUMENT...]
 #include <dirent.h>
 #include <unistd.h>
 
@@ -17,6 +17,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/platform/x11_harness.h"
 
@@ -94,7 +95,7 @@ bool runTool(const std::string& display, const std::vector<std::string>& args) {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: first_paint_probe --display :N [--password-file FILE] PROGRAM\n");
+    std::fprintf(stderr, "usage: first_paint_probe --display :N [--password-file FILE] PROGRAM [ARGUMENT...]\n");
     return 2;
 }
 
@@ -102,12 +103,15 @@ int usage() {
 
 int main(int argc, char** argv) {
     std::string display, passwordFile, program;
+    std::vector<std::string> programArgs;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--display") == 0 && i + 1 < argc) {
+        if (!program.empty()) {
+            programArgs.push_back(argv[i]);
+        } else if (std::strcmp(argv[i], "--display") == 0 && i + 1 < argc) {
             display = argv[++i];
         } else if (std::strcmp(argv[i], "--password-file") == 0 && i + 1 < argc) {
             passwordFile = argv[++i];
-        } else if (program.empty() && argv[i][0] != '-') {
+        } else if (argv[i][0] != '-') {
             program = argv[i];
         } else {
             return usage();
@@ -142,7 +146,7 @@ int main(int argc, char** argv) {
 
     ChildProcess app;
     const auto t0 = Clock::now();
-    if (!app.Start(program, {}, options)) {
+    if (!app.Start(program, programArgs, options)) {
         std::fprintf(stderr, "cannot start %s\n", program.c_str());
         return 1;
     }
