@@ -1,6 +1,7 @@
 #include "app/api/rsda.h"
 
 #include "app/api/rsda_baseinfo_depttree.h"
+#include "app/api/rsda_labor.h"
 #include "app/service/baseset/department_service.h"
 
 namespace corvex {
@@ -8,6 +9,7 @@ namespace corvex {
 std::shared_ptr<RsdaAPI> NewRsdaAPI() {
     auto api = std::make_shared<RsdaAPI>();
     api->entities["baseinfo"] = NewBaseInfoDeptTreeRouter(NewDepartmentService(SharedDB()));
+    api->entities["labor"] = NewContractsRouter();
     return api;
 }
 
