@@ -246,6 +246,10 @@ std::optional<int> readNumber(std::string_view text, size_t& pos, int minDigits,
 
 }  // namespace
 
+int64_t CivilDayNumber(int64_t year, int month, int day) {
+    return daysFromCivil(year, static_cast<unsigned>(month), 1) + (day - 1);
+}
+
 // ---- TimeValue ----
 
 TimeValue TimeValue::Now() {

@@ -10,6 +10,8 @@
 #include <ostream>
 #include <string>
 
+#include "tests/support/zone_guard.h"
+
 namespace corvex {
 
 [[maybe_unused]] static void PrintTo(const TimeValue& t, std::ostream* os) {
@@ -23,29 +25,7 @@ using Json = nlohmann::ordered_json;
 
 constexpr int32_t kShanghai = 8 * 3600;
 
-// Runs a test in a given zone and gives the process its zone back afterwards.
-class ZoneGuard {
-public:
-    explicit ZoneGuard(const char* zone) {
-        if (const char* old = std::getenv("TZ")) saved_ = old;
-        Set(zone);
-    }
-    ~ZoneGuard() {
-        if (saved_) {
-            setenv("TZ", saved_->c_str(), 1);
-        } else {
-            unsetenv("TZ");
-        }
-        tzset();
-    }
-    static void Set(const char* zone) {
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-
-private:
-    std::optional<std::string> saved_;
-};
+using testing::ZoneGuard;
 
 class DateTypes : public ::testing::Test {
 protected:
