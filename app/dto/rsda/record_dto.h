@@ -1,0 +1,60 @@
+#pragma once
+// Request and answer records shared by the personnel sub-record kinds; each
+// kind's own fields travel in its table record.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/dto/rsda/file_list_dto.h"
+#include "framework/dal/record.h"
+
+namespace corvex {
+
+// The personnel columns a sub-record list shows beside the record's own.
+struct PersonColumns {
+    std::string Name;
+    Date EmployDate;
+    std::string Department;
+
+    static const RecordDef& Def();
+};
+
+// A review row as the certificate dialog sends it: a negative id for a row not
+// stored yet; an empty (or null) date means that the date was not given.
+struct CertificateReviewRequest {
+    int64_t Id = 0;
+    int64_t CId = 0;
+    std::string PlannedReviewDate;
+    std::string ReviewDate;
+    std::string NewEndDate;
+    std::string Result;
+    std::string Remarks;
+
+    static const RecordDef& Def();
+};
+
+// What a create or update body carries beside the record's own keys.
+struct RecordWriteExtras {
+    std::vector<FileListItem> FileList;
+    std::vector<CertificateReviewRequest> CertificateReviews;
+    std::string OldTrainingId;
+
+    static const RecordDef& Def();
+    // The stored references of the upload list: response.url, else url; empty ones skipped.
+    std::vector<std::string> pictureRefs() const;
+};
+
+struct PartyFeePaymentInfo {
+    std::string LastPaymentDate;  // YYYY-MM-DD or ""
+    int64_t TotalCount = 0;
+
+    static const RecordDef& Def();
+};
+
+struct BidRequest {
+    std::string Bid;
+
+    static const RecordDef& Def();
+};
+
+}  // namespace corvex
