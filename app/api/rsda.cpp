@@ -1,6 +1,7 @@
 #include "app/api/rsda.h"
 
 #include "app/api/rsda_baseinfo_depttree.h"
+#include "app/api/rsda_labor.h"
 #include "app/api/rsda_records.h"
 #include "app/service/baseset/department_service.h"
 
@@ -9,6 +10,7 @@ namespace corvex {
 std::shared_ptr<RsdaAPI> NewRsdaAPI() {
     auto api = std::make_shared<RsdaAPI>();
     api->entities["baseinfo"] = NewBaseInfoDeptTreeRouter(NewDepartmentService(SharedDB()));
+    api->entities["labor"] = NewContractsRouter();
     api->entities["occupationInjury"] = OccupationInjuryRouter(*api);
     api->entities["leave"] = LeaveRouter(*api);
     api->entities["certificate"] = CertificateRouter(*api);
