@@ -35,6 +35,15 @@ std::optional<Answer> requireAnyRecordPerm(const std::vector<std::string>& perms
 
 // The route table of a kind: named routes whatever the method, then the
 // kind's own, then the picture and id routes; everything else {500, ""}.
+Answer uploadPicture(const PictureSpec& pictures, const std::string& body) {
+    UploadFileRequest req;
+    DecodeBody(body, req).ok();  // a body that is no JSON uploads nothing
+    auto url = StoreUpload(ExeDir(), UploadTarget{pictureFolder(pictures), ".png", "保存图片失败: "}, req.FileName,
+                           req.FileData);
+    if (!url) return errorMsg(url.message());
+    return Response::NewSuccess().SetMsg("操作成功").Set("url", *url).ToMap();
+}
+
 template <class R>
 EntityRouter RecordRouter(std::shared_ptr<RecordModule<R>> m) {
     auto* mod = m.get();

@@ -10,6 +10,4 @@ void setPartyFeeExcel(RecordModule<PartyFee>&) {}
 void setTrainingExcel(RecordModule<Training>&) {}
 void setPositionDetailsExcel(RecordModule<PositionDetails>&) {}
 
-Answer uploadPicture(const PictureSpec&, const std::string&) { return errorMsg(""); }
-
 }  // namespace corvex

@@ -157,5 +157,69 @@ TEST_F(InjuryPattern, PictureRoutesAndUnknownRoutes) {
     EXPECT_EQ(AnswerCode(call("DELETE", "/rsda/occupationInjury/list/more")), 200);
 }
 
+TEST_F(InjuryPattern, UploadsKeepEveryFileUnderItsOwnNameInTheKindsFolder) {
+    auto upload = [&](const std::string& seg, const Json& body) { return call("POST", "/rsda/" + seg + "/uploadPicture", body); };
+    const std::string data = EncodeBase64("png bytes");
+    Answer first = upload("occupationInjury", {{"fileName", "C:\\photos\\scan.jpg"}, {"fileData", data}});
+    EXPECT_ANSWER(first, 200, "操作成功");
+    EXPECT_EQ(first.at("url"), "/upFiles/injury/scan_20260420100000.jpg");
+    EXPECT_EQ(upload("occupationInjury", {{"fileName", "scan.jpg"}, {"fileData", data}}).at("url"),
+              "/upFiles/injury/scan_20260420100000_1.jpg");
+    EXPECT_EQ(upload("occupationInjury", {{"fileName", "../../scan.jpg"}, {"fileData", data}}).at("url"),
+              "/upFiles/injury/scan_20260420100000_2.jpg");
+    std::ifstream stored(dir.file("upFiles/injury/scan_20260420100000.jpg"));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(stored), {}), "png bytes");
+    const std::string unnamed = upload("leave", {{"fileName", ""}, {"fileData", data}}).at("url");
+    EXPECT_EQ(unnamed, "/upFiles/leave/" + std::to_string(ClockNowMillis()) + "_20260420100000.png");
+    EXPECT_EQ(upload("certificate", {{"fileName", "x.png"}, {"fileData", data}}).at("url"),
+              "/upFiles/certificate/x_20260420100000.png");
+    EXPECT_ANSWER(upload("leave", {{"fileName", "a.png"}, {"fileData", ""}}), 500, "上传文件不能为空");
+    EXPECT_ANSWER(callText("POST", "/rsda/leave/uploadPicture", "{no json"), 500, "上传文件不能为空");
+    EXPECT_EQ(AnswerMsg(upload("leave", {{"fileName", "a.png"}, {"fileData", "*"}})).rfind("文件解码失败: ", 0), 0u);
+    EXPECT_ANSWER(call("POST", "/rsda/partyFee/uploadPicture", {{"fileData", data}}), 500, "");
+    EXPECT_TRUE(operRows().empty()) << "an upload writes no row";
+}
+
+TEST_F(InjuryPattern, ADeleteRemovesOnlyFilesInsideTheKindsFolder) {
+    namespace fs = std::filesystem;
+    for (const char* f : {"upFiles/injury/own.png", "upFiles/leave/other.png"}) {
+        fs::create_directories(fs::path(dir.file(f)).parent_path());
+        std::ofstream(dir.file(f)) << "x";
+    }
+    std::ofstream(dir.file("outside.png")) << "x";
+    Json body = injury("002", "x");
+    body["fileList"] = Json::array({{{"url", "/upFiles/injury/own.png"}}, {{"url", "/upFiles/leave/other.png"}},
+                                    {{"url", "/upFiles/injury/../leave/other.png"}}, {{"url", "/upFiles/../outside.png"}},
+                                    {{"url", dir.file("outside.png")}}});
+    ASSERT_EQ(AnswerCode(call("POST", "/rsda/occupationInjury/addOccupationInjury", body)), 200);
+    EXPECT_ANSWER(call("DELETE", "/rsda/occupationInjury/" + std::to_string(lastId("occupation_injury"))), 200, "成功");
+    EXPECT_FALSE(fs::exists(dir.file("upFiles/injury/own.png")));
+    EXPECT_TRUE(fs::exists(dir.file("upFiles/leave/other.png")));
+    EXPECT_TRUE(fs::exists(dir.file("outside.png")));
+    EXPECT_EQ(count("SELECT count(*) FROM injury_picture"), 0);
+}
+
+TEST_F(InjuryPattern, APictureRowThatFailsFailsTheSave) {
+    ASSERT_TRUE(db->Exec("CREATE TRIGGER nopic BEFORE INSERT ON injury_picture BEGIN SELECT RAISE(ABORT, 'disk full'); END").ok());
+    Json body = injury("002", "x");
+    body["fileList"] = Json::array({{{"url", "/upFiles/injury/a.png"}}});
+    EXPECT_ANSWER(call("POST", "/rsda/occupationInjury/addOccupationInjury", body), 500, "disk full");
+    EXPECT_EQ(count("SELECT count(*) FROM occupation_injury"), 0);
+    ASSERT_TRUE(db->Exec("DROP TRIGGER nopic").ok());
+    body.erase("fileList");
+    ASSERT_EQ(AnswerCode(call("POST", "/rsda/occupationInjury/addOccupationInjury", body)), 200);
+    ASSERT_TRUE(db->Exec("CREATE TRIGGER nopic BEFORE INSERT ON injury_picture BEGIN SELECT RAISE(ABORT, 'disk full'); END").ok());
+    body["id"] = lastId("occupation_injury");
+    body["injuryPlace"] = "changed";
+    body["fileList"] = Json::array({{{"url", "/upFiles/injury/a.png"}}});
+    EXPECT_ANSWER(call("PUT", "/rsda/occupationInjury/updateOccupationInjury", body), 500, "disk full");
+    EXPECT_EQ(call("GET", "/rsda/occupationInjury/" + std::to_string(lastId("occupation_injury"))).at("data")["injuryPlace"], "x");
+    EXPECT_EQ(operRows(), (std::vector<OperRow>{
+                              {"新增[002_王五]的工伤情况，受伤时间：2026-04-12 13:55:37", 1, "1", "admin"},
+                              {"新增[002_王五]的工伤情况，受伤时间：2026-04-12 13:55:37", 1, "0", "admin"},
+                              {"修改[002_王五]的工伤情况记录", 2, "1", "admin"},
+                          }));
+}
+
 }  // namespace
 }  // namespace corvex::testing
