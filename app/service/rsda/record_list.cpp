@@ -144,9 +144,18 @@ void ListArgs::checkKeys(const ListSpec& spec) const {
         switch (f.kind) {
             case ListFilter::Kind::Text:
             case ListFilter::Kind::YesNo: text(f.key); break;
-            case ListFilter::Kind::Range: text(f.key), text(f.endKey); break;
-            case ListFilter::Kind::NumberRange: number(f.key), number(f.endKey); break;
-            case ListFilter::Kind::IntegerRange: integer(f.key), integer(f.endKey); break;
+            case ListFilter::Kind::Range:
+                text(f.key);
+                text(f.endKey);
+                break;
+            case ListFilter::Kind::NumberRange:
+                number(f.key);
+                number(f.endKey);
+                break;
+            case ListFilter::Kind::IntegerRange:
+                integer(f.key);
+                integer(f.endKey);
+                break;
         }
     }
 }
@@ -213,7 +222,8 @@ Result<RawPage> RunListQuery(Database& db, const ListSpec& spec, const ListArgs&
     }
     const std::string where = w.sql.empty() ? "" : " WHERE " + w.sql;
     RawPage page;
-    if (!byIds) {
+    // With selections the total is the number of rows read, so nothing is counted.
+    if (selections.empty()) {
         auto counted = db.QueryInt("SELECT count(*) FROM " + spec.from + where, w.args);
         if (!counted) return counted.error();
         page.total = *counted;

@@ -223,13 +223,17 @@ TEST_F(RsdaTables, SchemaHasExactlyTheDeclaredColumns) {
         EXPECT_NE(sql[0][0].find("AUTOINCREMENT"), std::string::npos) << t;
     }
 
-    // The only indexes besides the keys: the contract id of the three contract sub-tables.
+    // The only indexes besides the keys: the parent id of the contract, picture and review sub-tables.
     EXPECT_EQ(Texts("SELECT tbl_name, name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL "
                     "ORDER BY tbl_name"),
               (std::vector<std::vector<std::string>>{
+                  {"certificate_picture", "idx_certificate_picture_certificate_id"},
+                  {"certificate_review", "idx_certificate_review_c_id"},
                   {"contract_attachments", "idx_contract_attachments_contract_id"},
                   {"contract_renewals", "idx_contract_renewals_contract_id"},
                   {"contract_terminations", "idx_contract_terminations_contract_id"},
+                  {"injury_picture", "idx_injury_picture_injury_id"},
+                  {"leave_picture", "idx_leave_picture_leave_id"},
               }));
     for (const auto& t : {"contract_attachments", "contract_renewals", "contract_terminations"}) {
         auto cols = Texts(std::string("PRAGMA index_list(`") + t + "`)");
