@@ -54,10 +54,4 @@ const RecordDef& PartyFeePaymentInfo::Def() {
     return def;
 }
 
-const RecordDef& BidRequest::Def() {
-    using S = BidRequest;
-    static const RecordDef def = RecordBuilder<S>("", "BidRequest").REC_FIELD(S, Bid).build();
-    return def;
-}
-
 }  // namespace corvex

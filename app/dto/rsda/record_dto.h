@@ -51,10 +51,4 @@ struct PartyFeePaymentInfo {
     static const RecordDef& Def();
 };
 
-struct BidRequest {
-    std::string Bid;
-
-    static const RecordDef& Def();
-};
-
 }  // namespace corvex
