@@ -44,7 +44,7 @@ public:
     using Row = RecordRow<R>;
 
     RecordModule(DB db, RsdaAPI& api, RecordKind<R> kind)
-        : kind(std::move(kind)), service(db, *this->kind.store), api(api), baseinfo(db), operlog(db) {}
+        : kind(std::move(kind)), service(db, *this->kind.store), api(api) {}
 
     std::string perm(const std::string& action) const { return "files:" + kind.segment + ":" + action; }
 
@@ -82,7 +82,7 @@ public:
         WriteOutcome out = service.Create(rec, extras);
         if (!out.refusal.empty()) return errorMsg(out.refusal);
         const auto& failTitle = kind.createFailTitle ? kind.createFailTitle : kind.createTitle;
-        operlog.Log(out.status ? kind.createTitle(rec, name) : failTitle(rec, name), kBusinessInsert, out.status.ok());
+        log(out.status ? kind.createTitle(rec, name) : failTitle(rec, name), kBusinessInsert, out.status.ok());
         return out.status ? success() : errorMsg(out.status.message());
     }
 
@@ -93,7 +93,7 @@ public:
         const std::string name = personName(rec);
         WriteOutcome out = service.Update(rec, extras);
         if (!out.refusal.empty()) return errorMsg(out.refusal);
-        operlog.Log(kind.updateTitle(rec, name), kBusinessUpdate, out.status.ok());
+        log(kind.updateTitle(rec, name), kBusinessUpdate, out.status.ok());
         return out.status ? success() : errorMsg(out.status.message());
     }
 
@@ -102,7 +102,7 @@ public:
         if (ids.empty()) return errorMsg("ID");
         const std::string title = formatted(kind.deleteTitle, labels(ids));
         Status st = service.Delete(ids);
-        if (st || kind.logFailedDelete) operlog.Log(title, kBusinessDelete, st.ok());
+        if (st || kind.logFailedDelete) log(title, kBusinessDelete, st.ok());
         return st ? success() : errorMsg(st.message());
     }
 
@@ -129,11 +129,11 @@ public:
     }
 
     std::string personName(const R& rec) {
-        if constexpr (hasBid<R>) return baseinfo.GetBaseInfoByBid(rec.Bid).Name;
+        if constexpr (hasBid<R>) return api.baseinfo->GetBaseInfoByBid(rec.Bid).Name;
         else return "";
     }
 
-    void log(const std::string& title, int64_t type, bool ok) { operlog.Log(title, type, ok); }
+    void log(const std::string& title, int64_t type, bool ok) { api.operlog->Log(title, type, ok); }
 
     static std::string formatted(const std::string& pattern, const std::string& value) {
         std::string out = pattern;
@@ -152,8 +152,6 @@ public:
     RecordKind<R> kind;
     RecordService<R> service;
     RsdaAPI& api;
-    BaseInfoService baseinfo;
-    OperLogService operlog;
 
 private:
     static std::string trimSlashes(std::string s) {
