@@ -5,6 +5,7 @@
 // A kind differs only by its declaration (RecordKind) and its hooks.
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -243,14 +244,43 @@ private:
         return {};
     }
 
+    // Each column's field is found once for the whole read, and each distinct
+    // date text is read once: long lists repeat their dates.
     std::vector<Row> mapRows(const Rows& rows) {
+        struct Target {
+            const FieldDef* field = nullptr;
+            bool person = false;
+        };
+        std::vector<Target> targets;
+        for (const auto& column : rows.columns) {
+            Target t{R::Def().findByColumn(column), false};
+            if (!t.field) t = {PersonColumns::Def().findByColumn(column), true};
+            targets.push_back(t);
+        }
+        std::map<std::pair<FieldKind, std::string>, std::optional<TimeValue>> times;
         std::vector<Row> out;
         out.reserve(rows.values.size());
         for (const auto& values : rows.values) {
             Row row;
-            // A value that cannot be read leaves its field empty; the rest of the row stands.
-            RecordFromRow(R::Def(), &row.rec, rows.columns, values).ok();
-            RecordFromRow(PersonColumns::Def(), &row.person, rows.columns, values).ok();
+            for (size_t i = 0; i < targets.size() && i < values.size(); ++i) {
+                const FieldDef* f = targets[i].field;
+                if (!f) continue;
+                void* owner = targets[i].person ? static_cast<void*>(&row.person) : static_cast<void*>(&row.rec);
+                const auto* text = std::get_if<std::string>(&values[i]);
+                if (!f->setTime || !text) {
+                    // A value that cannot be read leaves its field empty; the rest of the row stands.
+                    f->fromSql(owner, values[i]).ok();
+                    continue;
+                }
+                auto [at, fresh] = times.try_emplace({f->kind, *text});
+                if (fresh && f->fromSql(owner, values[i]).ok())
+                    at->second = std::visit([](const auto& v) -> std::optional<TimeValue> {
+                        if constexpr (std::is_base_of_v<TimeValue, std::decay_t<decltype(v)>>) return TimeValue(v);
+                        else return std::nullopt;
+                    }, f->value(owner));
+                else if (at->second)
+                    f->setTime(owner, *at->second);
+            }
             out.push_back(std::move(row));
         }
         return out;
