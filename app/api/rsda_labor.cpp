@@ -7,6 +7,7 @@
 #include "app/service/system/operlog_service.h"
 #include "app/service/system/parse_ids.h"
 #include "common/utils/stored_files.h"
+#include "common/utils/value_helpers.h"
 
 namespace corvex {
 
@@ -16,12 +17,6 @@ const UploadTarget kAttachmentUpload{kAttachmentFolder, "", "保存附件失败:
 
 Answer answerOf(const Status& st) { return st.ok() ? success() : errorMsg(st.message()); }
 
-std::string join(const std::vector<std::string>& items, const std::string& sep) {
-    std::string out;
-    for (size_t i = 0; i < items.size(); ++i) out += (i ? sep : "") + items[i];
-    return out;
-}
-
 // A date of a log title: the zero date prints as the calendar's first day.
 std::string titleDate(const Date& d) { return d.IsZero() ? "0001-01-01" : d.Text(); }
 
@@ -29,6 +24,20 @@ std::string trimSlashes(std::string s) {
     while (!s.empty() && s.front() == '/') s.erase(0, 1);
     while (!s.empty() && s.back() == '/') s.pop_back();
     return s;
+}
+
+// A logged write of one strictly decoded body: the title is made before the
+// write (it names the person as stored then), one log row follows the write.
+template <typename Req, typename Title, typename Write>
+RouteHandler loggedWrite(OperLogService& log, int64_t businessType, Title title, Write write) {
+    return [&log, businessType, title, write](const RouteCall& c) -> Answer {
+        auto req = decodeStrict<Req>(c.body);
+        if (!req) return errorMsg(req.message());
+        const std::string text = title(*req);
+        Status st = write(*req);
+        log.Log(text, businessType, st.ok());
+        return answerOf(st);
+    };
 }
 
 // The upload serves both contract dialogs: either of their permissions will do.
@@ -59,6 +68,7 @@ ContractsAPI::ContractsAPI()
     auto onCall = [this](const char* method, const char* path, const char* perm, RouteHandler handler) {
         routes_.push_back({method, path, perm, std::move(handler)});
     };
+    OperLogService& log = *operlog;
 
     onCall("*", "list", "", [this](const RouteCall& c) {
         auto page = contracts->GetContractsList(true, decodeLenient<ContractsListRequest>(c.body));
@@ -94,24 +104,19 @@ ContractsAPI::ContractsAPI()
         return successData(ToJson(*rows));
     });
     onCall("*", "attachments", "", [](const RouteCall&) { return errorMsg(""); });
-    onCall("*", "updateLabors", "files:labor:edit", [this](const RouteCall& c) -> Answer {
-        auto req = decodeStrict<UpdateContractsRequest>(c.body);
-        if (!req) return errorMsg(req.message());
-        const std::string title = "修改" + personLabel(req->Contract.Bid) + "的劳动合同";
-        Status st = contracts->UpdateContracts(*req);
-        operlog->Log(title, kBusinessUpdate, st.ok());
-        return answerOf(st);
-    });
+    onCall("*", "updateLabors", "files:labor:edit",
+           loggedWrite<UpdateContractsRequest>(
+               log, kBusinessUpdate, [this](const auto& r) { return "修改" + personLabel(r.Contract.Bid) + "的劳动合同"; },
+               [this](const auto& r) { return contracts->UpdateContracts(r); }));
     on("*", "exportRenewal", "files:renewal:export", &ContractsAPI::handleContractsRenewalExport);
-    onCall("*", "addLaborsRenewal", "files:renewal:apply", [this](const RouteCall& c) -> Answer {
-        auto req = decodeStrict<SaveContractsRenewal>(c.body);
-        if (!req) return errorMsg(req.message());
-        const std::string title = personLabel(req->Bid) + "的合同续签申请，新时间：" + titleDate(req->StartDate) +
-                                  " ~ " + titleDate(req->EndDate);
-        Status st = contracts->CreateContractsRenewal(*req);
-        operlog->Log(title, kBusinessInsert, st.ok());
-        return answerOf(st);
-    });
+    onCall("*", "addLaborsRenewal", "files:renewal:apply",
+           loggedWrite<SaveContractsRenewal>(
+               log, kBusinessInsert,
+               [this](const auto& r) {
+                   return personLabel(r.Bid) + "的合同续签申请，新时间：" + titleDate(r.StartDate) + " ~ " +
+                          titleDate(r.EndDate);
+               },
+               [this](const auto& r) { return contracts->CreateContractsRenewal(r); }));
     onCall("*", "getLaborsRenewal", "", [this](const RouteCall& c) {
         auto row = contracts->GetContractsRenewalByContractId(decodeLenient<LaborsIdRequest>(c.body).LaborsId);
         return successData(row ? ToJson(*row) : Json(nullptr));
@@ -127,22 +132,15 @@ ContractsAPI::ContractsAPI()
         operlog->Log("更新所有合同的状态", kBusinessUpdate, st.ok());
         return answerOf(st);
     });
-    onCall("*", "updateLaborsRenewal", "files:renewal:edit", [this](const RouteCall& c) -> Answer {
-        auto req = decodeStrict<SaveContractsRenewal>(c.body);
-        if (!req) return errorMsg(req.message());
-        const std::string title = "修改" + personLabel(req->Bid) + "的劳动合同续签申请记录";
-        Status st = contracts->UpdateContractsRenewal(*req);
-        operlog->Log(title, kBusinessUpdate, st.ok());
-        return answerOf(st);
-    });
-    onCall("*", "addLaborsTermination", "files:termination:apply", [this](const RouteCall& c) -> Answer {
-        auto req = decodeStrict<SaveContractsTermination>(c.body);
-        if (!req) return errorMsg(req.message());
-        const std::string title = contractLabel(req->ContractId) + "的合同终止申请，终止类型：" + req->TerminationType;
-        Status st = contracts->CreateContractsTermination(*req);
-        operlog->Log(title, kBusinessInsert, st.ok());
-        return answerOf(st);
-    });
+    onCall("*", "updateLaborsRenewal", "files:renewal:edit",
+           loggedWrite<SaveContractsRenewal>(
+               log, kBusinessUpdate, [this](const auto& r) { return "修改" + personLabel(r.Bid) + "的劳动合同续签申请记录"; },
+               [this](const auto& r) { return contracts->UpdateContractsRenewal(r); }));
+    onCall("*", "addLaborsTermination", "files:termination:apply",
+           loggedWrite<SaveContractsTermination>(
+               log, kBusinessInsert,
+               [this](const auto& r) { return contractLabel(r.ContractId) + "的合同终止申请，终止类型：" + r.TerminationType; },
+               [this](const auto& r) { return contracts->CreateContractsTermination(r); }));
     onCall("*", "getLaborsTermination", "", [this](const RouteCall& c) {
         auto row = contracts->GetContractsTerminationByContractId(decodeLenient<LaborsIdRequest>(c.body).LaborsId);
         return successData(row ? ToJson(*row) : Json(nullptr));
@@ -158,54 +156,47 @@ ContractsAPI::ContractsAPI()
         operlog->Log("批量新增劳动合同续签，共" + std::to_string(reqs.size()) + "条", kBusinessInsert, st.ok());
         return answerOf(st);
     });
-    onCall("*", "approvalLaborsRenewal", "files:renewal:review", [this](const RouteCall& c) -> Answer {
-        auto req = decodeStrict<ApprovalContractsRenewalRequest>(c.body);
-        if (!req) return errorMsg(req.message());
-        const std::string title = contractLabel(req->ContractId) + "审核劳动合同续签，结果：" + req->Result;
-        Status st = contracts->ApprovalContractsRenewal(*req);
-        operlog->Log(title, kBusinessUpdate, st.ok());
-        return answerOf(st);
-    });
+    onCall("*", "approvalLaborsRenewal", "files:renewal:review",
+           loggedWrite<ApprovalContractsRenewalRequest>(
+               log, kBusinessUpdate,
+               [this](const auto& r) { return contractLabel(r.ContractId) + "审核劳动合同续签，结果：" + r.Result; },
+               [this](const auto& r) { return contracts->ApprovalContractsRenewal(r); }));
     onCall("*", "listLaborsTermination", "files:termination:list", [this](const RouteCall& c) {
         auto page = contracts->GetContractsTerminationList(decodeLenient<ContractsTerminationListRequest>(c.body), true);
         return successPage(ToJson(page.Rows), page.Total);
     });
     on("*", "importDataTerminations", "files:termination:import", &ContractsAPI::handleContractsTerminationImport);
-    // An approval and a rejection differ only by the decision the route sets.
-    auto decide = [this](const std::string& body, const char* decision) -> Answer {
-        auto req = decodeStrict<ApprovalContractsTerminationRequest>(body);
-        if (!req) return errorMsg(req.message());
-        req->Status = decision;
-        const bool approve = req->Status == "approved";
-        const std::string label = contractLabel(req->ContractId);
-        const std::string title = approve ? label + "审批劳动合同终止申请，结果：已批准"
-                                          : "拒绝" + label + "的劳动合同终止申请，理由：" + req->Remarks;
-        Status st = contracts->ApprovalContractsTermination(*req);
-        operlog->Log(title, kBusinessUpdate, st.ok());
-        return answerOf(st);
+    // An approval and a rejection differ only by the decision the route sets, whatever was sent.
+    auto decide = [this, &log](std::string decision, auto title) {
+        return loggedWrite<ApprovalContractsTerminationRequest>(
+            log, kBusinessUpdate, [this, title](const auto& r) { return title(contractLabel(r.ContractId), r); },
+            [this, decision](auto r) {
+                r.Status = decision;
+                return contracts->ApprovalContractsTermination(r);
+            });
     };
     onCall("*", "rejectLaborsTermination", "files:termination:refuse",
-           [decide](const RouteCall& c) { return decide(c.body, "rejected"); });
-    onCall("*", "updateLaborsTermination", "files:termination:edit", [this](const RouteCall& c) -> Answer {
-        auto req = decodeStrict<SaveContractsTermination>(c.body);
-        if (!req) return errorMsg(req.message());
-        const std::string title = "修改" + contractLabel(req->ContractId) + "劳动合同终止申请记录";
-        Status st = contracts->UpdateContractsTermination(*req);
-        operlog->Log(title, kBusinessUpdate, st.ok());
-        return answerOf(st);
-    });
+           decide("rejected", [](const std::string& label, const auto& r) {
+               return "拒绝" + label + "的劳动合同终止申请，理由：" + r.Remarks;
+           }));
+    onCall("*", "updateLaborsTermination", "files:termination:edit",
+           loggedWrite<SaveContractsTermination>(
+               log, kBusinessUpdate,
+               [this](const auto& r) { return "修改" + contractLabel(r.ContractId) + "劳动合同终止申请记录"; },
+               [this](const auto& r) { return contracts->UpdateContractsTermination(r); }));
     onCall("*", "approveLaborsTermination", "files:termination:approve",
-           [decide](const RouteCall& c) { return decide(c.body, "approved"); });
-    onCall("*", "batchApprovalLaborsRenewal", "files:renewal:review", [this](const RouteCall& c) -> Answer {
-        auto req = decodeStrict<BatchApprovalContractsRenewalRequest>(c.body);
-        if (!req) return errorMsg(req.message());
-        std::vector<std::string> labels;
-        for (int64_t id : req->ContractIds) labels.push_back(contractLabel(id));
-        const std::string title = join(labels, ",") + "批量审核劳动合同续签，结果：" + req->Result;
-        Status st = contracts->BatchApprovalContractsRenewal(*req);
-        operlog->Log(title, kBusinessUpdate, st.ok());
-        return answerOf(st);
-    });
+           decide("approved", [](const std::string& label, const auto&) {
+               return label + "审批劳动合同终止申请，结果：已批准";
+           }));
+    onCall("*", "batchApprovalLaborsRenewal", "files:renewal:review",
+           loggedWrite<BatchApprovalContractsRenewalRequest>(
+               log, kBusinessUpdate,
+               [this](const auto& r) {
+                   std::vector<std::string> labels;
+                   for (int64_t id : r.ContractIds) labels.push_back(contractLabel(id));
+                   return JoinTexts(labels, ",") + "批量审核劳动合同续签，结果：" + r.Result;
+               },
+               [this](const auto& r) { return contracts->BatchApprovalContractsRenewal(r); }));
 
     // Any other first segment: a contract id to read (for editing) or ids to delete.
     onCall("GET", "{id}", "files:labor:edit", [this](const RouteCall& c) -> Answer {
@@ -222,7 +213,7 @@ ContractsAPI::ContractsAPI()
             if (found.Contract.Id > 0) labels.push_back("[" + found.Contract.Bid + "_" + found.Name + "]");
         }
         Status st = contracts->DeleteContracts(ids);
-        operlog->Log("删除" + join(labels, ", ") + "的劳动合同记录", kBusinessDelete, st.ok());
+        operlog->Log("删除" + JoinTexts(labels, ", ") + "的劳动合同记录", kBusinessDelete, st.ok());
         return answerOf(st);
     });
 }

@@ -64,18 +64,9 @@ const std::vector<Column> kTerminationTemplateColumns = {
 const std::vector<std::string> kTerminationRequiredKeys = {"bid",    "contractNumber",  "terminationType",
                                                            "reason", "applicationDate", "terminationDate"};
 
-struct IsTemplateRequest {
-    bool IsTemplate = false;
-    static const RecordDef& Def() {
-        static const RecordDef def =
-            RecordBuilder<IsTemplateRequest>("", "IsTemplateRequest").REC_FIELD(IsTemplateRequest, IsTemplate).build();
-        return def;
-    }
-};
-
-// The answer of an export: the workbook of the rows in Base64, or the writer's error.
-Answer exportSheet(const std::vector<Column>& columns, std::vector<Json> rows,
-                   const std::vector<std::string>& redKeys = {}) {
+// The answer of an export: the workbook of the rows (an array of objects that
+// carry the columns' keys) in Base64, or the writer's error.
+Answer exportSheet(const std::vector<Column>& columns, Json rows, const std::vector<std::string>& redKeys = {}) {
     ExportOptions options = ExportOptions::Standard();
     std::vector<std::string> captions, keys;
     for (const auto& c : columns) {
@@ -111,6 +102,12 @@ Json contractRow(const ContractsListResponse& r) {
     return row;
 }
 
+Json contractRows(const std::vector<ContractsListResponse>& list) {
+    Json rows = Json::array();
+    for (const auto& r : list) rows.push_back(contractRow(r));
+    return rows;
+}
+
 Date localDate(int y, int m, int d) { return Date(TimeValue::FromLocal(y, m, d)); }
 
 std::vector<ContractsListResponse> createContractsTemplateData() {
@@ -131,51 +128,14 @@ std::vector<ContractsListResponse> createContractsTemplateData() {
     return rows;
 }
 
-Json renewalRow(const ContractsRenewalListResponse& r) {
-    Json row = Json::object();
-    row["bid"] = r.Bid;
-    row["name"] = r.Name;
-    row["contractNumber"] = r.ContractNumber;
-    row["signDate"] = r.SignDate;
-    row["expiryDate"] = r.ExpiryDate;
-    row["daysLeft"] = r.DaysLeft;
-    row["salary"] = r.Salary;
-    row["status"] = r.Status;
-    row["startDate"] = r.StartDate;
-    row["endDate"] = r.EndDate;
-    row["newSalary"] = r.NewSalary;
-    row["comments"] = r.Comments;
-    row["result"] = r.Result;
-    row["renewalDate"] = r.RenewalDate;
-    row["approvedBy"] = r.ApprovedBy;
-    row["approvedComments"] = r.ApprovedComments;
-    return row;
-}
-
-Json terminationRow(const ContractsTerminationListResponse& r) {
-    Json row = Json::object();
-    row["bid"] = r.Bid;
-    row["name"] = r.Name;
-    row["contractNumber"] = r.ContractNumber;
-    row["terminationType"] = r.TerminationType;
-    row["reason"] = r.Reason;
-    row["applicationDate"] = r.ApplicationDate;
-    row["terminationDate"] = r.TerminationDate;
-    row["status"] = r.Status;
-    row["approvedBy"] = r.ApprovedBy;
-    row["approvedDate"] = r.ApprovedDate;
-    row["remarks"] = r.Remarks;
-    return row;
-}
-
-std::vector<Json> terminationTemplateRows() {
+Json terminationTemplateRows() {
     Json first = {{"bid", "001"},           {"name", "张三"},          {"contractNumber", "HT-2024-001"},
                   {"terminationType", "协商解除"}, {"reason", "个人原因"},     {"applicationDate", "2024-01-15"},
                   {"terminationDate", "2024-02-01"}, {"remarks", "测试数据"}};
     Json second = {{"bid", "002"},           {"name", "李四"},          {"contractNumber", "HT-2024-002"},
                    {"terminationType", "到期终止"}, {"reason", "合同到期"},     {"applicationDate", "2024-03-01"},
                    {"terminationDate", "2024-03-15"}, {"remarks", ""}};
-    return {first, second};
+    return Json::array({first, second});
 }
 
 // ---- imports -------------------------------------------------------------------------
@@ -189,7 +149,7 @@ Result<XlsxRows> readUploadedSheet(const std::string& body, const std::string& p
     // Undecodable data is written as nothing, which then fails to open.
     std::string bytes = DecodeBase64(req->FileData).value_or("");
     std::string name = PlainFileName(req->FileName);
-    if (name.find('\0') != std::string::npos) name.clear();
+    if (name.find('\0') != std::string::npos) name.clear();  // no file system takes it
     auto work = ImportWorkFile::Create(prefix, "_" + name, bytes);
     if (!work) return Error("创建临时文件失败: " + work.message());
     auto opened = XlsxReader::Open((*work)->path());
@@ -232,16 +192,10 @@ bool blankRow(const std::vector<std::string>& row) {
 
 std::string rowText(int64_t row) { return "第 " + std::to_string(row) + " 行"; }
 
-std::string join(const std::vector<std::string>& items, const std::string& sep) {
-    std::string out;
-    for (size_t i = 0; i < items.size(); ++i) out += (i ? sep : "") + items[i];
-    return out;
-}
-
 Answer rowErrors(const std::vector<std::string>& errors) {
     std::vector<std::string> numbered;
     for (size_t i = 0; i < errors.size(); ++i) numbered.push_back(std::to_string(i + 1) + "、" + errors[i]);
-    return errorMsg("导入失败，共 " + std::to_string(errors.size()) + " 条错误：<br/>" + join(numbered, "<br/>"));
+    return errorMsg("导入失败，共 " + std::to_string(errors.size()) + " 条错误：<br/>" + JoinTexts(numbered, "<br/>"));
 }
 
 // A decimal number; anything else (a thousands separator, letters) leaves 0.
@@ -269,38 +223,26 @@ void addDistinct(std::vector<T>& list, std::set<T>& seen, const T& v) {
 
 // ---- export routes -------------------------------------------------------------------------
 
+// The template is open to everybody: the body is read before the permission.
 Answer ContractsAPI::handleContractsExport(const std::string& body) {
-    if (!decodeLenient<IsTemplateRequest>(body).IsTemplate) {
-        if (auto refused = requirePerm("files:labor:export", 403)) return *refused;
-    } else {
-        std::vector<Json> rows;
-        for (const auto& r : createContractsTemplateData()) rows.push_back(contractRow(r));
-        return exportSheet(kContractTemplateColumns, std::move(rows), kContractRequiredKeys);
-    }
     auto req = decodeLenient<ContractsListRequest>(body);
-    auto page = contracts->GetContractsList(req.Selections != "all", req);
-    std::vector<Json> rows;
-    rows.reserve(page.Rows.size());
-    for (const auto& r : page.Rows) rows.push_back(contractRow(r));
-    return exportSheet(kContractColumns, std::move(rows));
+    if (req.IsTemplate) return exportSheet(kContractTemplateColumns, contractRows(createContractsTemplateData()), kContractRequiredKeys);
+    if (auto refused = requirePerm("files:labor:export", 403)) return *refused;
+    return exportSheet(kContractColumns, contractRows(contracts->GetContractsList(req.Selections != "all", req).Rows));
 }
 
 Answer ContractsAPI::handleContractsRenewalExport(const std::string& body) {
     auto req = decodeLenient<ContractsRenewalListRequest>(body);
-    auto page = contracts->GetContractsRenewalList(req, req.Selections.empty());
-    std::vector<Json> rows;
-    for (const auto& r : page.Rows) rows.push_back(renewalRow(r));
-    return exportSheet(kRenewalColumns, std::move(rows));
+    // The list rows carry the export's keys, numbers as numbers.
+    return exportSheet(kRenewalColumns, ToJson(contracts->GetContractsRenewalList(req, req.Selections.empty()).Rows));
 }
 
 Answer ContractsAPI::handleContractsTerminationExport(const std::string& body) {
     auto req = decodeLenient<ContractsTerminationListRequest>(body);
     if (req.IsTemplate) return exportSheet(kTerminationTemplateColumns, terminationTemplateRows(), kTerminationRequiredKeys);
     if (auto refused = requirePerm("files:termination:export", 403)) return *refused;
-    auto page = contracts->GetContractsTerminationList(req, req.Selections.empty());
-    std::vector<Json> rows;
-    for (const auto& r : page.Rows) rows.push_back(terminationRow(r));
-    return exportSheet(kTerminationColumns, std::move(rows));
+    return exportSheet(kTerminationColumns,
+                       ToJson(contracts->GetContractsTerminationList(req, req.Selections.empty()).Rows));
 }
 
 // ---- import routes --------------------------------------------------------------------------
@@ -365,12 +307,14 @@ Answer ContractsAPI::handleContractsImport(const std::string& body) {
         if (firstRow.emplace(number, k.row).second) numbers.push_back(number);
         else repeated.push_back(rowText(k.row) + "的合同编号 '" + number + "' 在Excel中重复");
     }
-    if (!repeated.empty()) return errorMsg("导入失败，合同编号重复：<br/>" + join(repeated, "<br/>"));
+    if (!repeated.empty()) return errorMsg("导入失败，合同编号重复：<br/>" + JoinTexts(repeated, "<br/>"));
     auto stored = contracts->StoredContractNumbersAmong(numbers);
     if (!stored) return errorMsg("导入失败：" + stored.message());
+    const std::set<std::string> storedSet(stored->begin(), stored->end());
     std::vector<std::string> taken;
-    for (const auto& number : *stored) taken.push_back(rowText(firstRow[number]) + "的合同编号 '" + number + "' 已存在");
-    if (!taken.empty()) return errorMsg("导入失败，合同编号已存在：<br/>" + join(taken, "<br/>"));
+    for (const auto& number : numbers)
+        if (storedSet.count(number)) taken.push_back(rowText(firstRow[number]) + "的合同编号 '" + number + "' 已存在");
+    if (!taken.empty()) return errorMsg("导入失败，合同编号已存在：<br/>" + JoinTexts(taken, "<br/>"));
 
     std::vector<SaveContracts> list;
     for (auto& k : kept) list.push_back(std::move(k.contract));

@@ -209,9 +209,12 @@ Status openSuccessor(Database& tx, const ContractRenewal& renewal, const std::op
     return moved.status();
 }
 
-Result<ContractRenewal> firstRenewal(Database& db, int64_t contractId) {
-    return db.First<ContractRenewal>(Query("contract_id = ?", {contractId}).Order("id ASC"));
+// A contract's request of that kind with the lowest id.
+template <typename Request>
+Result<Request> firstRequest(Database& db, int64_t contractId) {
+    return db.First<Request>(Query("contract_id = ?", {contractId}).Order("id ASC"));
 }
+Result<ContractRenewal> firstRenewal(Database& db, int64_t contractId) { return firstRequest<ContractRenewal>(db, contractId); }
 
 ContractRenewal renewalRow(const SaveContractsRenewal& req) {
     ContractRenewal r;
@@ -234,6 +237,23 @@ ContractTermination terminationRow(const SaveContractsTermination& req) {
     t.Remarks = req.Remarks;
     t.Status = "待审批";
     return t;
+}
+
+// One row per request, in order, in one transaction; the number inserted.
+template <typename Req, typename ToRow>
+Result<int64_t> insertEach(const DB& db, const std::vector<Req>& reqs, ToRow toRow) {
+    if (!db) return Error("sql: database is closed");
+    int64_t inserted = 0;
+    Status st = db->Transaction([&](Database& tx) -> Status {
+        for (const auto& req : reqs) {
+            auto row = toRow(req);
+            if (Status s = tx.Insert(row); !s.ok()) return s;
+            ++inserted;
+        }
+        return {};
+    });
+    if (!st.ok()) return st.error();
+    return inserted;
 }
 
 template <typename T>
@@ -323,18 +343,7 @@ ContractAddOutcome ContractsService::CreateContracts(const CreateContractsReques
 }
 
 Result<int64_t> ContractsService::BatchCreateContracts(const std::vector<SaveContracts>& contracts) {
-    if (!DB_) return Error("sql: database is closed");
-    int64_t inserted = 0;
-    Status st = DB_->Transaction([&](Database& tx) -> Status {
-        for (const auto& c : contracts) {
-            Contracts row = asNewContract(c);
-            if (Status s = tx.Insert(row); !s.ok()) return s;
-            ++inserted;
-        }
-        return {};
-    });
-    if (!st.ok()) return st.error();
-    return inserted;
+    return insertEach(DB_, contracts, asNewContract);
 }
 
 ContractsListResponse ContractsService::GetContractsById(int64_t id) {
@@ -437,15 +446,7 @@ Status ContractsService::CreateContractsRenewal(const SaveContractsRenewal& req)
 }
 
 Status ContractsService::BatchCreateContractsRenewal(const std::vector<SaveContractsRenewal>& reqs) {
-    if (!DB_) return Error("sql: database is closed");
-    if (reqs.empty()) return {};
-    return DB_->Transaction([&](Database& tx) -> Status {
-        for (const auto& req : reqs) {
-            ContractRenewal row = renewalRow(req);
-            if (Status st = tx.Insert(row); !st.ok()) return st;
-        }
-        return {};
-    });
+    return insertEach(DB_, reqs, renewalRow).status();
 }
 
 Status ContractsService::UpdateContractsRenewal(const SaveContractsRenewal& req) {
@@ -563,18 +564,7 @@ Status ContractsService::CreateContractsTermination(const SaveContractsTerminati
 }
 
 Result<int64_t> ContractsService::BatchCreateContractsTermination(const std::vector<SaveContractsTermination>& reqs) {
-    if (!DB_) return Error("sql: database is closed");
-    int64_t inserted = 0;
-    Status st = DB_->Transaction([&](Database& tx) -> Status {
-        for (const auto& req : reqs) {
-            ContractTermination row = terminationRow(req);
-            if (Status s = tx.Insert(row); !s.ok()) return s;
-            ++inserted;
-        }
-        return {};
-    });
-    if (!st.ok()) return st.error();
-    return inserted;
+    return insertEach(DB_, reqs, terminationRow);
 }
 
 Status ContractsService::UpdateContractsTermination(const SaveContractsTermination& req) {
@@ -591,7 +581,7 @@ Status ContractsService::UpdateContractsTermination(const SaveContractsTerminati
 
 Result<ContractTermination> ContractsService::GetContractsTerminationByContractId(int64_t contractId) {
     if (!DB_) return Error("sql: database is closed");
-    return DB_->First<ContractTermination>(Query("contract_id = ?", {contractId}).Order("id ASC"));
+    return firstRequest<ContractTermination>(*DB_, contractId);
 }
 
 Status ContractsService::ApprovalContractsTermination(const ApprovalContractsTerminationRequest& req) {

@@ -90,7 +90,7 @@ public:
     // ---- the imports' look-ups: one read each for all the numbers of a file ----
     // Which of the employee numbers some personnel row holds, resigned or not.
     Result<std::vector<std::string>> PersonBidsAmong(const std::vector<std::string>& bids);
-    // Which of the contract numbers a stored contract holds, in the database's order.
+    // Which of the contract numbers a stored contract holds.
     Result<std::vector<std::string>> StoredContractNumbersAmong(const std::vector<std::string>& numbers);
     // The open contracts holding one of the numbers, lowest id first.
     Result<std::vector<Contracts>> OpenContractsNumbered(const std::vector<std::string>& numbers);

@@ -216,7 +216,7 @@ protected:
                                         "for name, rows in json.loads(sys.argv[2]).items():\n"
                                         "    wb=openpyxl.Workbook(); ws=wb.active\n"
                                         "    for r, cells in enumerate(rows, start=1):\n"
-                                        "        for c, v in enumerate(cells, start=1):\n"
+                                        "        for c, v in enumerate(cells or [], start=1):\n"
                                         "            if v is not None: ws.cell(row=r, column=c, value=v)\n"
                                         "    wb.save(sys.argv[1] + '/' + name)\n",
                                         dir.path(), books.dump()});
