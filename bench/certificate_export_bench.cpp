@@ -3,18 +3,12 @@
 // through ApiCall against the bare SQLite query of the same rows and bare
 // libxlsxwriter writing the same cells and styles.
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
-#include <unistd.h>
 #include <xlsxwriter.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <memory>
 #include <string>
-#include <vector>
 
-#include "app/api/current_user.h"
-#include "application.h"
+#include "bench/bench_app.h"
 
 namespace {
 
@@ -29,28 +23,10 @@ const std::pair<const char*, const char*> kColumns[] = {
     {"currentStatus", "状态"}, {"remarks", "备注"},
 };
 
-class NullRuntime : public corvex::ShellRuntime {
-public:
-    void Quit() override {}
-    void Emit(const std::string&) override {}
-};
-
 void exec(sqlite3* db, const char* sql) { sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
-struct Fixture {
-    std::string dir;
-    std::unique_ptr<corvex::App> app;
-    NullRuntime runtime;
-    sqlite3* bare = nullptr;
-
+struct Fixture : bench::BenchApp {
     Fixture() {
-        char tmpl[] = "/tmp/corvex-bench-XXXXXX";
-        dir = mkdtemp(tmpl);
-        const std::string db = dir + "/corvexarc.db";
-        std::fclose(std::fopen(db.c_str(), "w"));
-        app = std::make_unique<corvex::App>(dir);
-        app->Startup(&runtime);  // migrates the tables and their indexes
-        sqlite3_open(db.c_str(), &bare);
         exec(bare, "BEGIN");
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(bare, "INSERT INTO fieldshow (t_name, field_name, f_name, is_show, index_id) VALUES ('certificate', ?, ?, 1, ?)",
@@ -107,15 +83,6 @@ struct Fixture {
         sqlite3_finalize(cert);
         sqlite3_finalize(review);
         exec(bare, "COMMIT");
-        auto admin = std::make_shared<corvex::UserTokenResponse>();
-        admin->UserId = 1;
-        admin->UserName = "admin";
-        corvex::SetCurrentUser(admin);
-    }
-    ~Fixture() {
-        sqlite3_close(bare);
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
 };
 
@@ -133,18 +100,6 @@ void BM_CertificateExportThroughApiCall(benchmark::State& state) {
     }
 }
 
-lxw_format* dataFormat(lxw_workbook* wb, uint32_t fill) {
-    lxw_format* f = workbook_add_format(wb);
-    format_set_font_size(f, 12);
-    format_set_pattern(f, LXW_PATTERN_SOLID);
-    format_set_bg_color(f, fill);
-    format_set_align(f, LXW_ALIGN_CENTER);
-    format_set_align(f, LXW_ALIGN_VERTICAL_CENTER);
-    format_set_border(f, LXW_BORDER_THIN);
-    format_set_border_color(f, 0xCCCCCC);
-    return f;
-}
-
 void BM_CertificateExportBare(benchmark::State& state) {
     auto& f = fixture();
     sqlite3_stmt* rows = nullptr;
@@ -160,18 +115,9 @@ void BM_CertificateExportBare(benchmark::State& state) {
     for (auto _ : state) {
         lxw_workbook* wb = workbook_new(path.c_str());
         lxw_worksheet* ws = workbook_add_worksheet(wb, "Sheet1");
-        lxw_format* header = workbook_add_format(wb);
-        format_set_bold(header);
-        format_set_font_size(header, 12);
-        format_set_font_color(header, 0x000000);
-        format_set_pattern(header, LXW_PATTERN_SOLID);
-        format_set_bg_color(header, 0xE7E7ED);
-        format_set_align(header, LXW_ALIGN_CENTER);
-        format_set_align(header, LXW_ALIGN_VERTICAL_CENTER);
-        format_set_border(header, LXW_BORDER_THIN);
-        format_set_border_color(header, 0x000000);
-        lxw_format* odd = dataFormat(wb, 0xFFFFFF);
-        lxw_format* even = dataFormat(wb, 0xF2F2F2);
+        lxw_format* header = bench::cellFormat(wb, true, 0xE7E7ED);
+        lxw_format* odd = bench::cellFormat(wb, false, 0xFFFFFF);
+        lxw_format* even = bench::cellFormat(wb, false, 0xF2F2F2);
         lxw_col_t col = 0;
         for (auto [field, caption] : kColumns) worksheet_write_string(ws, 0, col++, caption, header);
         worksheet_set_row(ws, 0, 20, nullptr);
@@ -191,7 +137,7 @@ void BM_CertificateExportBare(benchmark::State& state) {
             ++r;
         }
         sqlite3_reset(rows);
-        workbook_close(wb);
+        if (workbook_close(wb) != LXW_NO_ERROR) state.SkipWithError("workbook_close failed");
         benchmark::DoNotOptimize(r);
     }
     sqlite3_finalize(rows);
