@@ -316,6 +316,26 @@ void setPositionDetailsExcel(RecordModule<PositionDetails>& m) {
 
 namespace {
 
+// The body of an own importer, refused when it is unreadable or holds no file.
+std::optional<Answer> refusedUpload(const std::string& body, UploadFileRequest& req) {
+    if (Status st = DecodeBody(body, req); !st) return errorMsg(st.message());
+    if (req.FileData.empty()) return errorMsg("上传文件不能为空");
+    return std::nullopt;
+}
+
+// Stores the rows an own importer kept and logs the outcome; refusals before it log nothing.
+template <class R>
+Answer saveImported(RecordModule<R>& m, std::vector<R>& recs, const std::string& what) {
+    auto saved = m.service.BatchCreate(recs);
+    if (!saved) {
+        m.log("批量导入" + what + "失败", kBusinessImport, false);
+        return errorMsg("导入失败：" + saved.message());
+    }
+    const std::string n = std::to_string(*saved);
+    m.log("批量导入" + what + "，共 " + n + " 条", kBusinessImport, true);
+    return successMsg("导入成功，共 " + n + " 条数据");
+}
+
 // A decimal number with an optional sign and fraction, nothing else.
 bool isDecimal(const std::string& text) {
     static const std::regex decimal(R"([+-]?(\d+\.?\d*|\.\d+))");
@@ -355,8 +375,7 @@ void setPartyFeeExcel(RecordModule<PartyFee>& m) {
     };
     m.importHandler = [&m](const std::string& body) -> Answer {
         UploadFileRequest req;
-        if (Status st = DecodeBody(body, req); !st) return errorMsg(st.message());
-        if (req.FileData.empty()) return errorMsg("上传文件不能为空");
+        if (auto refused = refusedUpload(body, req)) return *refused;
         auto bytes = DecodeBase64(req.FileData);
         if (!bytes) return errorMsg("文件解码失败: " + bytes.message());
         UploadFailure failure = UploadFailure::None;
@@ -429,13 +448,7 @@ void setPartyFeeExcel(RecordModule<PartyFee>& m) {
             r.LastPaymentDate = importedTime<Date>(row, "lastPaymentDate");
             recs.push_back(std::move(r));
         }
-        auto saved = m.service.BatchCreate(recs);
-        if (!saved) {
-            m.log("批量导入党费缴纳记录失败", kBusinessImport, false);
-            return errorMsg("导入失败：" + saved.message());
-        }
-        m.log("批量导入党费缴纳记录，共 " + std::to_string(*saved) + " 条", kBusinessImport, true);
-        return successMsg("导入成功，共 " + std::to_string(*saved) + " 条数据");
+        return saveImported(m, recs, "党费缴纳记录");
     };
 }
 
@@ -465,8 +478,7 @@ void setTrainingExcel(RecordModule<Training>& m) {
     };
     m.importHandler = [&m](const std::string& body) -> Answer {
         UploadFileRequest req;
-        if (Status st = DecodeBody(body, req); !st) return errorMsg(st.message());
-        if (req.FileData.empty()) return errorMsg("上传文件不能为空");
+        if (auto refused = refusedUpload(body, req)) return *refused;
         // Undecodable data is not reported by itself: the workbook then fails to open.
         UploadFailure failure = UploadFailure::None;
         auto sheet = readUploadedSheet("training_import_", DecodeBase64(req.FileData).value_or(""), failure);
@@ -529,13 +541,7 @@ void setTrainingExcel(RecordModule<Training>& m) {
             r.EndTime = importedTime<Date>(row, "endTime");
             recs.push_back(std::move(r));
         }
-        auto saved = m.service.BatchCreate(recs);
-        if (!saved) {
-            m.log("批量导入培训记录失败", kBusinessImport, false);
-            return errorMsg("导入失败：" + saved.message());
-        }
-        m.log("批量导入培训记录，共 " + std::to_string(*saved) + " 条", kBusinessImport, true);
-        return successMsg("导入成功，共 " + std::to_string(*saved) + " 条数据");
+        return saveImported(m, recs, "培训记录");
     };
 }
 

@@ -288,6 +288,9 @@ struct HasDef : std::false_type {};
 template <typename T>
 struct HasDef<T, std::void_t<decltype(T::Def())>> : std::true_type {};
 
+// ASCII letters compared without their case, as request keys bind.
+bool equalFold(const std::string& a, const std::string& b);
+
 Json RecordToJson(const RecordDef& def, const void* rec);
 // Binds a JSON object to a record: keys match JSON names exactly, else
 // ignoring letter case; unknown keys are ignored; a wrong-typed value leaves

@@ -6,18 +6,6 @@
 
 namespace corvex {
 
-namespace {
-
-bool equalFold(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
-}  // namespace
-
 ListFilter textFilter(const std::string& key, const std::string& column) {
     ListFilter f;
     f.kind = ListFilter::Kind::Text;

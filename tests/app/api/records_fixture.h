@@ -13,13 +13,9 @@
 #include "app/api/current_user.h"
 #include "app/api/dispatcher.h"
 #include "app/model/rsda/baseinfo.h"
-#include "app/model/system/sys_log.h"
 #include "app/model/system/sys_menu.h"
 #include "app/model/system/sys_role.h"
 #include "app/model/system/sys_user.h"
-#include "app/service/system/log_writer.h"
-#include "common/utils/base64.h"
-#include "common/utils/xlsx_reader.h"
 #include "framework/dal/migrate.h"
 #include "framework/datetime/clock.h"
 #include "tests/app/api/access_fixture.h"
@@ -110,31 +106,13 @@ protected:
     int64_t lastId(const std::string& table) { return db->QueryInt("SELECT max(id) FROM " + table).value_or(0); }
     int64_t count(const std::string& sql, const SqlArgs& args = {}) { return db->QueryInt(sql, args).value_or(-1); }
 
-    std::vector<OperRow> operRows() {
-        WaitForPendingLogWrites();
-        std::vector<OperRow> out;
-        for (const auto& r : db->Find<SysOperLog>(Query().Order("oper_id")).value_or({}))
-            out.push_back({r.Title, r.BusinessType, r.Status, r.OperName});
-        return out;
-    }
+    std::vector<OperRow> operRows() { return OperRowsOf(*db); }
     void clearLogs() {
         WaitForPendingLogWrites();
         ASSERT_TRUE(db->Exec("DELETE FROM sys_oper_log").ok());
     }
 
-    // The sheet of an export answer, read back as cell texts.
-    XlsxRows workbookRows(const Answer& a) {
-        auto bytes = DecodeBase64(a.at("data").get<std::string>());
-        EXPECT_TRUE(bytes.ok());
-        const std::string path = dir.file("export.xlsx");
-        std::ofstream(path, std::ios::binary) << bytes.value_or("");
-        auto reader = XlsxReader::Open(path);
-        if (!reader) {
-            ADD_FAILURE() << reader.message();
-            return {};
-        }
-        return reader->Rows().value_or(XlsxRows{});
-    }
+    XlsxRows workbookRows(const Answer& a) { return ExportedRows(a, dir.path()); }
 
     TempFolder dir;
     DB db;

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "common/utils/excel_exporter.h"
+#include "common/utils/base64.h"
 #include "tests/app/api/records_fixture.h"
 #include "tests/fixtures/xlsx/xlsx_test_support.h"
 

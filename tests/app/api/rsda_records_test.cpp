@@ -2,6 +2,7 @@
 // what each kind does differently, through the request dispatcher.
 #include <filesystem>
 
+#include "common/utils/base64.h"
 #include "tests/app/api/records_fixture.h"
 
 namespace corvex::testing {
