@@ -6,7 +6,7 @@
 #include "app/api/rsda.h"
 #include "app/dto/system/user_dto.h"
 #include "app/service/rsda/record_kinds.h"
-#include "framework/datetime/clock.h"
+#include "app/service/system/export_support.h"
 
 namespace corvex {
 
@@ -14,28 +14,23 @@ namespace {
 
 constexpr int kRefusal = 403;
 
-std::optional<Answer> refusedUnless(const std::string& perm) { return requirePerm(perm, kRefusal); }
-
 std::string person(const std::string& bid, const std::string& name) { return "[" + bid + "_" + name + "]"; }
 
 // A date in a log title; an empty one as the zero date.
 std::string titleDate(const Date& d) { return d.IsZero() ? "0001-01-01" : d.Text(); }
-std::string titleTime(const Datetime& d) { return d.IsZero() ? "0001-01-01 00:00:00" : d.Text(); }
 
 }  // namespace
 
 std::optional<Answer> requireAnyRecordPerm(const std::vector<std::string>& perms) {
     std::optional<Answer> refused;
     for (const auto& perm : perms) {
-        refused = refusedUnless(perm);
+        refused = requirePerm(perm, kRefusal);
         if (!refused) return std::nullopt;
     }
     return refused;
 }
 
-// The route table of a kind: named routes whatever the method, then the
-// kind's own, then the picture and id routes; everything else {500, ""}.
-Answer uploadPicture(const PictureSpec& pictures, const std::string& body) {
+Answer uploadPicture(const PictureTable& pictures, const std::string& body) {
     UploadFileRequest req;
     DecodeBody(body, req).ok();  // a body that is no JSON uploads nothing
     auto url = StoreUpload(ExeDir(), UploadTarget{pictureFolder(pictures), ".png", "保存图片失败: "}, req.FileName,
@@ -44,6 +39,8 @@ Answer uploadPicture(const PictureSpec& pictures, const std::string& body) {
     return Response::NewSuccess().SetMsg("操作成功").Set("url", *url).ToMap();
 }
 
+// The route table of a kind: named routes whatever the method, then the
+// kind's own, then the picture and id routes; everything else {500, ""}.
 template <class R>
 EntityRouter RecordRouter(std::shared_ptr<RecordModule<R>> m) {
     auto* mod = m.get();
@@ -58,11 +55,10 @@ EntityRouter RecordRouter(std::shared_ptr<RecordModule<R>> m) {
         {"*", "list", "", [mod](const RouteCall& c) { return mod->list(c.body); }},
         {"*", "add" + kind.routeName, mod->perm("add"), [mod](const RouteCall& c) { return mod->create(c.body); }},
         {"*", "update" + kind.routeName, mod->perm("edit"), [mod](const RouteCall& c) { return mod->update(c.body); }},
+        // The export asks its permission itself: a template is open to everybody.
+        {"*", "export", "", [mod](const RouteCall& c) { return mod->exportRecords(c.body); }},
+        {"*", "importData", mod->perm("import"), [mod](const RouteCall& c) { return mod->importRecords(c.body); }},
     };
-    // The export asks its permission itself: a template is open to everybody.
-    routes.push_back({"*", "export", "", [mod](const RouteCall& c) { return mod->exportRecords(c.body); }});
-    routes.push_back(
-        {"*", "importData", mod->perm("import"), [mod](const RouteCall& c) { return mod->importRecords(c.body); }});
     if (kind.store->pictures) {
         routes.push_back({"*", "uploadPicture", "", [mod, uploadPerms](const RouteCall& c) {
                               if (auto refused = requireAnyRecordPerm(uploadPerms)) return *refused;
@@ -96,7 +92,7 @@ EntityRouter OccupationInjuryRouter(RsdaAPI& api) {
     k.store = &InjuryStore();
     k.personKeys = {"name", "employDate", "department"};
     k.createTitle = [](const OccupationInjury& r, const std::string& name) {
-        return "新增" + person(r.Bid, name) + "的工伤情况，受伤时间：" + titleTime(r.InjuryDate);
+        return "新增" + person(r.Bid, name) + "的工伤情况，受伤时间：" + ExportTimeText(r.InjuryDate);
     };
     k.updateTitle = [](const OccupationInjury& r, const std::string& name) {
         return "修改" + person(r.Bid, name) + "的工伤情况记录";
@@ -242,10 +238,7 @@ EntityRouter CertificateReviewRouter(RsdaAPI&) {
          }},
         {"DELETE", "{id}", perm,
          [db](const RouteCall& c) {
-             std::string seg = c.vars[0];
-             while (!seg.empty() && seg.front() == '/') seg.erase(0, 1);
-             while (!seg.empty() && seg.back() == '/') seg.pop_back();
-             auto id = parseInteger(seg);
+             auto id = parseInteger(c.vars[0]);
              if (!id || *id < 1) return errorMsg("");
              Status st = DelCertificateReview(*db, *id);
              return st ? success() : errorMsg(st.message());

@@ -2,14 +2,12 @@
 // The route table of the personnel sub-records: one table for every kind,
 // built from the kind's declaration (RecordKind), with the kind's own routes
 // inserted after the named ones.
-#include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "app/api/current_user.h"
 #include "app/api/rsda.h"
 #include "app/service/rsda/baseinfo_service.h"
 #include "app/service/rsda/record_kinds.h"
@@ -69,7 +67,7 @@ public:
     }
 
     Answer detail(const std::string& segment) {
-        auto id = parseInteger(trimSlashes(segment));
+        auto id = parseInteger(segment);
         if (!id) return errorMsg("");
         return successData(rowJson(service.GetById(*id)));
     }
@@ -118,13 +116,13 @@ public:
     }
 
     Answer pictures(const std::string& segment) {
-        auto rows = service.Pictures(parseInteger(trimSlashes(segment)).value_or(0));
+        auto rows = service.Pictures(parseInteger(segment).value_or(0));
         if (!rows) return errorMsg(rows.message());
         return successData(*rows);
     }
 
     Answer deletePicture(const std::string& segment) {
-        Status st = service.DeletePicture(parseInteger(trimSlashes(segment)).value_or(0));
+        Status st = service.DeletePicture(parseInteger(segment).value_or(0));
         return st ? success() : errorMsg(st.message());
     }
 
@@ -154,12 +152,6 @@ public:
     RsdaAPI& api;
 
 private:
-    static std::string trimSlashes(std::string s) {
-        while (!s.empty() && s.front() == '/') s.erase(0, 1);
-        while (!s.empty() && s.back() == '/') s.pop_back();
-        return s;
-    }
-
     std::string labelOf(const Row& row) const {
         if (kind.label) return kind.label(row);
         if constexpr (hasBid<R>) return "[" + row.rec.Bid + "_" + row.person.Name + "]";
@@ -176,7 +168,7 @@ private:
 std::optional<Answer> requireAnyRecordPerm(const std::vector<std::string>& perms);
 
 // Stores an uploaded picture below the kind's folder: {200, "操作成功", url}.
-Answer uploadPicture(const PictureSpec& pictures, const std::string& body);
+Answer uploadPicture(const PictureTable& pictures, const std::string& body);
 
 // The workbook exchange of each kind (rsda_records_excel.cpp).
 void setInjuryExcel(RecordModule<OccupationInjury>& m);

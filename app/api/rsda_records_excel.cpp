@@ -37,15 +37,17 @@ T importedTime(const ImportRow& row, const std::string& key) {
 }
 
 // The first of keys whose value is empty names the row's message.
-ImportRowCheck firstEmpty(std::vector<std::pair<std::string, std::string>> required) {
-    return [required](const ImportRow& row) -> std::optional<std::string> {
+std::function<ImportRowCheck()> firstEmpty(std::vector<std::pair<std::string, std::string>> required) {
+    ImportRowCheck check = [required](const ImportRow& row) -> std::optional<std::string> {
         for (const auto& [key, message] : required)
             if (importValue(row, key).empty()) return message;
         return std::nullopt;
     };
+    return [check] { return check; };
 }
 
-// "编号 %s 在基础档案数据中不存在" unless a person in service bears the number.
+// "编号 %s 在基础档案数据中不存在" unless a person in service bears the number;
+// each number is looked up once per import.
 std::function<std::optional<std::string>(const std::string&)> inServiceCheck(BaseInfoService& baseinfo) {
     auto known = std::make_shared<std::map<std::string, bool>>();
     return [&baseinfo, known](const std::string& bid) -> std::optional<std::string> {
@@ -56,7 +58,7 @@ std::function<std::optional<std::string>(const std::string&)> inServiceCheck(Bas
     };
 }
 
-struct ExportSpec {
+struct ExportColumns {
     std::vector<std::string> redKeys;
     std::map<std::string, double> widths;
 };
@@ -64,7 +66,7 @@ struct ExportSpec {
 // The export route of a kind: a template is open to everybody, a data export
 // asks the kind's export permission first.
 template <class R>
-Answer exportKind(RecordModule<R>& m, const std::string& body, const ExportSpec& spec,
+Answer exportKind(RecordModule<R>& m, const std::string& body, const ExportColumns& columns,
                   const std::function<RowList<R>()>& templateRows) {
     ListArgs args = ListArgs::Parse(body);
     const bool isTemplate = args.isTemplate();
@@ -76,20 +78,20 @@ Answer exportKind(RecordModule<R>& m, const std::string& body, const ExportSpec&
         return page ? std::move(page->rows) : RowList<R>{};
     };
     return m.api.template exportByField<RecordRow<R>>(m.kind.segment, isTemplate, args.selections(), fetch,
-                                                      spec.redKeys, spec.widths);
+                                                      columns.redKeys, columns.widths);
 }
 
-struct ImportSpec {
+struct ImportRules {
     std::vector<std::string> keys, captions;
-    ImportRowCheck check;
+    std::function<ImportRowCheck()> check;  // made anew for each import
     std::string title, failTitle;  // "%d" takes the rows saved
 };
 
 template <class R>
-Answer importKind(RecordModule<R>& m, const std::string& body, const ImportSpec& spec,
+Answer importKind(RecordModule<R>& m, const std::string& body, const ImportRules& rules,
                   const std::function<R(const ImportRow&)>& toRecord) {
     int64_t saved = 0;
-    Answer a = m.api.genericImport(body, m.kind.segment, spec.keys, spec.check, spec.captions,
+    Answer a = m.api.genericImport(body, m.kind.segment, rules.keys, rules.check(), rules.captions,
                                    [&](const std::vector<ImportRow>& rows) -> Result<int64_t> {
                                        std::vector<R> recs;
                                        for (const auto& row : rows) recs.push_back(toRecord(row));
@@ -98,14 +100,14 @@ Answer importKind(RecordModule<R>& m, const std::string& body, const ImportSpec&
                                        return n;
                                    });
     const bool ok = AnswerCode(a) == 200;
-    std::string title = ok ? spec.title : spec.failTitle;
+    std::string title = ok ? rules.title : rules.failTitle;
     if (auto at = title.find("%d"); at != std::string::npos) title.replace(at, 2, std::to_string(saved));
     m.log(title, kBusinessImport, ok);
     return a;
 }
 
 template <class R>
-void setExcel(RecordModule<R>& m, ExportSpec ex, std::function<RowList<R>()> templateRows, ImportSpec im,
+void setExcel(RecordModule<R>& m, ExportColumns ex, std::function<RowList<R>()> templateRows, ImportRules im,
               std::function<R(const ImportRow&)> toRecord) {
     m.exportHandler = [&m, ex, templateRows](const std::string& body) { return exportKind(m, body, ex, templateRows); };
     m.importHandler = [&m, im, toRecord](const std::string& body) { return importKind(m, body, im, toRecord); };
@@ -141,7 +143,7 @@ void setInjuryExcel(RecordModule<OccupationInjury>& m) {
         b.AccidentSummary = "摔伤骨折";
         return RowList<OccupationInjury>{sample(a, "张三", "财务室"), sample(b, "李四")};
     };
-    ImportSpec im;
+    ImportRules im;
     im.keys = {"bid", "injuryDate", "injuryPlace", "accidentSummary"};
     im.captions = {"编号", "受伤时间", "受伤地点", "事故简述"};
     im.check = firstEmpty({{"bid", "编号为空"}, {"injuryDate", "受伤时间为空"}, {"injuryPlace", "受伤地点为空"},
@@ -188,7 +190,7 @@ void setLeaveExcel(RecordModule<Leave>& m) {
         b.LeaveEndDate = Date(local(2026, 4, 27));
         return RowList<Leave>{sample(a, "张三", "财务室"), sample(b, "李四")};
     };
-    ImportSpec im;
+    ImportRules im;
     im.keys = {"bid", "leaveStartDate", "leaveEndDate"};
     im.captions = {"编号", "起始时间", "结束时间"};
     im.check = firstEmpty({{"bid", "编号为空"}, {"leaveStartDate", "起始时间为空"}, {"leaveEndDate", "结束时间为空"}});
@@ -230,16 +232,17 @@ void setCertificateExcel(RecordModule<Certificate>& m) {
         b.CName = "电焊操作证书";
         return RowList<Certificate>{sample(a, "张三"), sample(b, "李四")};
     };
-    ImportSpec im;
+    ImportRules im;
     im.keys = {"bid", "cName"};
     im.captions = {"编号", "证件名称"};
-    auto inService = inServiceCheck(*m.api.baseinfo);
-    im.check = [inService](const ImportRow& row) -> std::optional<std::string> {
-        const std::string bid = importValue(row, "bid");
-        if (bid.empty()) return "编号为空";
-        if (auto refused = inService(bid)) return refused;
-        if (importValue(row, "cName").empty()) return "证件名称为空";
-        return std::nullopt;
+    im.check = [&m]() -> ImportRowCheck {
+        return [inService = inServiceCheck(*m.api.baseinfo)](const ImportRow& row) -> std::optional<std::string> {
+            const std::string bid = importValue(row, "bid");
+            if (bid.empty()) return "编号为空";
+            if (auto refused = inService(bid)) return refused;
+            if (importValue(row, "cName").empty()) return "证件名称为空";
+            return std::nullopt;
+        };
     };
     im.title = "批量导入证件资料，共 %d 条";
     im.failTitle = "批量导入证件资料失败";
@@ -280,17 +283,18 @@ void setPositionDetailsExcel(RecordModule<PositionDetails>& m) {
         b.PositionStartTime = Date(local(2022, 4, 27));
         return RowList<PositionDetails>{sample(a, "张三", "", local(2002, 1, 27)), sample(b, "李四")};
     };
-    ImportSpec im;
+    ImportRules im;
     im.keys = {"bid", "positionName", "positionStartTime"};
     im.captions = {"编号", "岗位名称", "岗位起始时间"};
-    auto inService = inServiceCheck(*m.api.baseinfo);
-    im.check = [inService](const ImportRow& row) -> std::optional<std::string> {
-        const std::string bid = importValue(row, "bid");
-        if (bid.empty()) return "编号为空";
-        if (auto refused = inService(bid)) return refused;
-        if (importValue(row, "positionName").empty()) return "岗位名称为空";
-        if (importValue(row, "positionStartTime").empty()) return "岗位起始时间为空";
-        return std::nullopt;
+    im.check = [&m]() -> ImportRowCheck {
+        return [inService = inServiceCheck(*m.api.baseinfo)](const ImportRow& row) -> std::optional<std::string> {
+            const std::string bid = importValue(row, "bid");
+            if (bid.empty()) return "编号为空";
+            if (auto refused = inService(bid)) return refused;
+            if (importValue(row, "positionName").empty()) return "岗位名称为空";
+            if (importValue(row, "positionStartTime").empty()) return "岗位起始时间为空";
+            return std::nullopt;
+        };
     };
     im.title = "批量导入岗位情况记录，共 %d 条";
     im.failTitle = "批量导入岗位情况记录失败";

@@ -100,7 +100,7 @@ const RecordStore<Certificate>& CertificateStore() {
         };
         s.updateColumns = {"c_name",     "c_number", "c_type",         "c_lssuing_depart",
                            "start_date", "end_date", "current_status", "remarks"};
-        s.pictures = PictureSpec{"certificate_picture", "certificate_id", "certificate", &CertificatePicture::Def()};
+        s.pictures = PictureTable{"certificate_picture", "certificate_id", "certificate", &CertificatePicture::Def()};
         s.hooks.afterCreate = [](Database& tx, const Certificate& rec, const RecordWriteExtras& extras) -> Status {
             for (const auto& row : extras.CertificateReviews)
                 if (row.Id < 0)

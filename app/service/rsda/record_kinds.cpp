@@ -74,7 +74,7 @@ const RecordStore<OccupationInjury>& InjuryStore() {
                            "injury_severity", "hospital_attended", "diagnosis",        "start_date",
                            "end_date",     "injury_number",        "injury_filing_status", "recovery_status",
                            "return_date",  "remarks"};
-        s.pictures = PictureSpec{"injury_picture", "injury_id", "injury", &InjuryPicture::Def()};
+        s.pictures = PictureTable{"injury_picture", "injury_id", "injury", &InjuryPicture::Def()};
         return s;
     }();
     return store;
@@ -105,7 +105,7 @@ const RecordStore<Leave>& LeaveStore() {
         };
         s.updateColumns = {"leave_type",      "leave_start_date", "leave_end_date", "calculated_days",
                            "leave_reason",    "approving_leader", "current_status", "actual_return_date"};
-        s.pictures = PictureSpec{"leave_picture", "leave_id", "leave", &LeavePicture::Def()};
+        s.pictures = PictureTable{"leave_picture", "leave_id", "leave", &LeavePicture::Def()};
         // A return date the page sends is kept; without one the return is today.
         s.hooks.prepareUpdate = [](Leave& rec) {
             if (rec.CurrentStatus == "已销假" && rec.ActualReturnDate.IsZero()) rec.ActualReturnDate = todayDate();

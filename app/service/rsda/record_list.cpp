@@ -117,18 +117,18 @@ bool ListArgs::flag(const std::string& key) const {
     return v->get<bool>();
 }
 
-bool ListArgs::like(const ListSpec& spec) const {
-    if (spec.textSearchMode) return text("seachModle") == "1";
+bool ListArgs::like(const ListShape& shape) const {
+    if (shape.textSearchMode) return text("seachModle") == "1";
     return integer("seachModle").value_or(0) == 1;
 }
 
-void ListArgs::checkKeys(const ListSpec& spec) const {
+void ListArgs::checkKeys(const ListShape& shape) const {
     pageNum();
     pageSize();
     selections();
     isTemplate();
-    like(spec);
-    for (const auto& f : spec.filters) {
+    like(shape);
+    for (const auto& f : shape.filters) {
         switch (f.kind) {
             case ListFilter::Kind::Text:
             case ListFilter::Kind::YesNo: text(f.key); break;
@@ -172,10 +172,10 @@ void addBounds(ListWhere& w, const std::string& column, const std::optional<N>& 
 
 }  // namespace
 
-ListWhere buildQuery(const ListSpec& spec, const ListArgs& args) {
+ListWhere buildQuery(const ListShape& shape, const ListArgs& args) {
     ListWhere w;
-    const bool like = args.like(spec);
-    for (const auto& f : spec.filters) {
+    const bool like = args.like(shape);
+    for (const auto& f : shape.filters) {
         switch (f.kind) {
             case ListFilter::Kind::Text: addStringCondition(w, f.column, args.text(f.key), like); break;
             case ListFilter::Kind::Range: {
@@ -200,23 +200,23 @@ ListWhere buildQuery(const ListSpec& spec, const ListArgs& args) {
     return w;
 }
 
-Result<RawPage> RunListQuery(Database& db, const ListSpec& spec, const ListArgs& args, bool paged) {
-    ListWhere w = buildQuery(spec, args);
+Result<RawPage> RunListQuery(Database& db, const ListShape& shape, const ListArgs& args, bool paged) {
+    ListWhere w = buildQuery(shape, args);
     const std::string selections = args.selections();
     const bool byIds = !selections.empty() && selections != "all";
     if (byIds) {
         std::vector<int64_t> ids = parseIds(selections);
-        if (!ids.empty()) w.add(spec.idColumn + " IN ?", {ids});
+        if (!ids.empty()) w.add(shape.idColumn + " IN ?", {ids});
     }
     const std::string where = w.sql.empty() ? "" : " WHERE " + w.sql;
     RawPage page;
     // With selections the total is the number of rows read, so nothing is counted.
     if (selections.empty()) {
-        auto counted = db.QueryInt("SELECT count(*) FROM " + spec.from + where, w.args);
+        auto counted = db.QueryInt("SELECT count(*) FROM " + shape.from + where, w.args);
         if (!counted) return counted.error();
         page.total = *counted;
     }
-    std::string sql = "SELECT " + spec.select + " FROM " + spec.from + where + " ORDER BY " + spec.order;
+    std::string sql = "SELECT " + shape.select + " FROM " + shape.from + where + " ORDER BY " + shape.order;
     SqlArgs sqlArgs = w.args;
     if (!byIds && paged) {
         Query q;

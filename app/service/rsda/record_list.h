@@ -36,7 +36,7 @@ ListFilter yesNoFilter(const std::string& key, const std::string& column);
 
 // What a kind's list reads and how: from-clause with its join, the selected
 // columns, the order, the id column of selections, and the filters in order.
-struct ListSpec {
+struct ListShape {
     std::string from;
     std::string select;
     std::string order;
@@ -61,13 +61,13 @@ public:
     int64_t pageSize() const { return integer("pageSize").value_or(0); }
     std::string selections() const { return text("selections"); }
     bool isTemplate() const { return flag("isTemplate"); }
-    bool like(const ListSpec& spec) const;
+    bool like(const ListShape& shape) const;
 
     // The first decoding failure: no JSON object, or a value of the wrong type
     // for one of the keys read so far.
     const Status& decodeError() const { return error_; }
     // Checks every key a kind reads, so that decodeError tells of any of them.
-    void checkKeys(const ListSpec& spec) const;
+    void checkKeys(const ListShape& shape) const;
 
 private:
     const Json* find(const std::string& key) const;
@@ -88,7 +88,7 @@ struct ListWhere {
 void addStringCondition(ListWhere& w, const std::string& column, const std::string& value, bool like);
 
 // Every filter of the request, in the kind's order.
-ListWhere buildQuery(const ListSpec& spec, const ListArgs& args);
+ListWhere buildQuery(const ListShape& shape, const ListArgs& args);
 
 struct RawPage {
     Rows rows;
@@ -98,6 +98,6 @@ struct RawPage {
 // The list: selections that name ids read those rows, unpaged; otherwise the
 // filtered rows are counted and, when paged, one page is read. When selections
 // is not empty ("all" included), total is the number of rows read.
-Result<RawPage> RunListQuery(Database& db, const ListSpec& spec, const ListArgs& args, bool paged);
+Result<RawPage> RunListQuery(Database& db, const ListShape& shape, const ListArgs& args, bool paged);
 
 }  // namespace corvex

@@ -6,14 +6,14 @@
 
 namespace corvex {
 
-std::string pictureFolder(const PictureSpec& spec) { return AppConfig().Velmor.UpFilesPath + "/" + spec.folder; }
+std::string pictureFolder(const PictureTable& pictures) { return AppConfig().Velmor.UpFilesPath + "/" + pictures.folder; }
 
-Json pictureRowsJson(const PictureSpec& spec, const Rows& rows) {
+Json pictureRowsJson(const PictureTable& pictures, const Rows& rows) {
     Json out = Json::array();
     for (const auto& values : rows.values) {
         Json row = Json::object();
         for (size_t i = 0; i < rows.columns.size() && i < values.size(); ++i) {
-            const FieldDef* f = spec.def->findByColumn(rows.columns[i]);
+            const FieldDef* f = pictures.def->findByColumn(rows.columns[i]);
             if (!f) continue;
             const SqlValue& v = values[i];
             if (const auto* n = std::get_if<int64_t>(&v)) row[f->json] = *n;
@@ -25,9 +25,9 @@ Json pictureRowsJson(const PictureSpec& spec, const Rows& rows) {
     return out;
 }
 
-void removePictureFiles(const PictureSpec& spec, const std::vector<std::string>& refs) {
+void removePictureFiles(const PictureTable& pictures, const std::vector<std::string>& refs) {
     for (const auto& ref : refs) {
-        Status st = RemoveStoredFile(ExeDir(), pictureFolder(spec), ref);
+        Status st = RemoveStoredFile(ExeDir(), pictureFolder(pictures), ref);
         if (!st) std::cerr << "--删除照片文件失败: " << st.message() << "\n";
     }
 }

@@ -41,7 +41,7 @@ struct RecordPage {
 
 // A kind's picture table: rows (id, parent, bid, pic_url) answered under the
 // picture record's own field names; files below upFiles/<folder>.
-struct PictureSpec {
+struct PictureTable {
     std::string table;
     std::string parentColumn;
     std::string folder;
@@ -49,13 +49,13 @@ struct PictureSpec {
 };
 
 // The upload folder of a kind's pictures, relative to the application folder.
-std::string pictureFolder(const PictureSpec& spec);
+std::string pictureFolder(const PictureTable& pictures);
 
 // Picture rows as the picture routes answer them.
-Json pictureRowsJson(const PictureSpec& spec, const Rows& rows);
+Json pictureRowsJson(const PictureTable& pictures, const Rows& rows);
 
 // Removes the files of deleted picture rows, each only inside the kind's folder.
-void removePictureFiles(const PictureSpec& spec, const std::vector<std::string>& refs);
+void removePictureFiles(const PictureTable& pictures, const std::vector<std::string>& refs);
 
 // The outcome of a create or update: a refusal (nothing written, no log row),
 // or the transaction's status.
@@ -87,9 +87,9 @@ struct RecordHooks {
 
 template <class R>
 struct RecordStore {
-    ListSpec list;
+    ListShape list;
     std::vector<std::string> updateColumns;
-    std::optional<PictureSpec> pictures;
+    std::optional<PictureTable> pictures;
     RecordHooks<R> hooks;
 };
 

@@ -250,6 +250,9 @@ TEST_F(RecordsExcel, CertificateAndPositionImportsNeedSomebodyInService) {
     for (int i = 0; i < 2; ++i)
         EXPECT_ANSWER(import("certificate", Json::array({{"编号", "证件名称", "有效期至"}, {"002", "证", "不是日期"}})), 200, "导入成功，共 1 条数据");
     EXPECT_EQ(count("SELECT count(*) FROM certificate WHERE end_date IS NULL"), 2);
+    // Who is in service is read again at every import.
+    addPerson("003", "赵六", false, "技术部", "2026-01-01");
+    EXPECT_ANSWER(import("certificate", Json::array({{"编号", "证件名称"}, {"003", "证"}})), 200, "导入成功，共 1 条数据");
 }
 
 TEST_F(RecordsExcel, ImportedCurrentPostsGoToThePersonInService) {
