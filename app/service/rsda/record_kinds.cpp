@@ -1,5 +1,6 @@
 #include "app/service/rsda/record_kinds.h"
 
+#include "app/service/rsda/baseinfo_query.h"
 #include "framework/datetime/clock.h"
 
 namespace corvex {
@@ -24,11 +25,7 @@ int64_t daysFromCivil(int y, int m, int d) {
 // The post goes to the one row the number names: the person in service, else
 // the newest row, so a resigned namesake keeps the post it had.
 Status applyCurrentPost(Database& tx, const std::string& bid, const std::string& positionName) {
-    return tx
-        .Exec("UPDATE baseinfo SET jobtitle = ? WHERE id = (SELECT id FROM baseinfo WHERE bid = ? "
-              "ORDER BY sflz ASC, id DESC LIMIT 1)",
-              {positionName, bid})
-        .status();
+    return tx.Exec(std::string("UPDATE baseinfo SET jobtitle = ? WHERE ") + kOnePersonOfBid, {positionName, bid}).status();
 }
 
 }  // namespace

@@ -150,21 +150,10 @@ void ListArgs::checkKeys(const ListShape& shape) const {
 
 // ---- query -----------------------------------------------------------------------
 
-void ListWhere::add(const std::string& cond, SqlArgs values) {
-    sql += sql.empty() ? cond : " AND " + cond;
-    for (auto& v : values) args.push_back(std::move(v));
-}
-
-void addStringCondition(ListWhere& w, const std::string& column, const std::string& value, bool like) {
-    if (value.empty()) return;
-    if (like) w.add(column + " LIKE ?", {"%" + value + "%"});
-    else w.add(column + " = ?", {value});
-}
-
 namespace {
 
 template <typename N>
-void addBounds(ListWhere& w, const std::string& column, const std::optional<N>& lo, const std::optional<N>& hi) {
+void addBounds(SqlConditions& w, const std::string& column, const std::optional<N>& lo, const std::optional<N>& hi) {
     if (lo && hi) w.add(column + " BETWEEN ? AND ?", {*lo, *hi});
     else if (lo) w.add(column + " >= ?", {*lo});
     else if (hi) w.add(column + " <= ?", {*hi});
@@ -172,12 +161,12 @@ void addBounds(ListWhere& w, const std::string& column, const std::optional<N>& 
 
 }  // namespace
 
-ListWhere buildQuery(const ListShape& shape, const ListArgs& args) {
-    ListWhere w;
+SqlConditions buildQuery(const ListShape& shape, const ListArgs& args) {
+    SqlConditions w;
     const bool like = args.like(shape);
     for (const auto& f : shape.filters) {
         switch (f.kind) {
-            case ListFilter::Kind::Text: addStringCondition(w, f.column, args.text(f.key), like); break;
+            case ListFilter::Kind::Text: w.addStringCondition(f.column, args.text(f.key), like); break;
             case ListFilter::Kind::Range: {
                 std::string lo = args.text(f.key), hi = args.text(f.endKey);
                 if (!lo.empty() && !hi.empty()) w.add(f.condition, {lo, hi + f.endSuffix});
@@ -201,14 +190,14 @@ ListWhere buildQuery(const ListShape& shape, const ListArgs& args) {
 }
 
 Result<RawPage> RunListQuery(Database& db, const ListShape& shape, const ListArgs& args, bool paged) {
-    ListWhere w = buildQuery(shape, args);
+    SqlConditions w = buildQuery(shape, args);
     const std::string selections = args.selections();
     const bool byIds = !selections.empty() && selections != "all";
     if (byIds) {
         std::vector<int64_t> ids = parseIds(selections);
         if (!ids.empty()) w.add(shape.idColumn + " IN ?", {ids});
     }
-    const std::string where = w.sql.empty() ? "" : " WHERE " + w.sql;
+    const std::string where = w.parts.empty() ? "" : " WHERE " + w.where();
     RawPage page;
     // With selections the total is the number of rows read, so nothing is counted.
     if (selections.empty()) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/service/rsda/baseinfo_query.h"
 #include "framework/dal/database.h"
 
 namespace corvex {
@@ -76,19 +77,8 @@ private:
     mutable Status error_;
 };
 
-// AND-joined conditions with their bound values.
-struct ListWhere {
-    std::string sql;
-    SqlArgs args;
-    void add(const std::string& cond, SqlArgs values);
-};
-
-// addStringCondition: nothing for an empty value, "column LIKE ?" with the
-// value between "%" when like, else "column = ?".
-void addStringCondition(ListWhere& w, const std::string& column, const std::string& value, bool like);
-
 // Every filter of the request, in the kind's order.
-ListWhere buildQuery(const ListShape& shape, const ListArgs& args);
+SqlConditions buildQuery(const ListShape& shape, const ListArgs& args);
 
 struct RawPage {
     Rows rows;
