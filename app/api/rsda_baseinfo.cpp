@@ -228,10 +228,10 @@ std::vector<Route> fallbackRoutes(RsdaAPI& api) {
 
 }  // namespace
 
-std::optional<Answer> requireAnyPerm(std::initializer_list<const char*> perms) {
+std::optional<Answer> requireAnyPerm(const std::vector<std::string>& perms, int refusalCode) {
     std::optional<Answer> refused;
-    for (const char* perm : perms) {
-        refused = requirePerm(perm, kRefusalCode);
+    for (const auto& perm : perms) {
+        refused = requirePerm(perm, refusalCode);
         if (!refused) return std::nullopt;
     }
     return refused;

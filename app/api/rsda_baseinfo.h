@@ -17,8 +17,8 @@ namespace corvex {
 std::vector<Route> BaseInfoRoutes(RsdaAPI& api, const std::vector<std::vector<Route>>& moreNamedRoutes);
 
 // Passes when the current user holds any one of the strings; the refusal
-// answers 500 "当前操作没有权限".
-std::optional<Answer> requireAnyPerm(std::initializer_list<const char*> perms);
+// answers refusalCode (the personnel table's 500) with "当前操作没有权限".
+std::optional<Answer> requireAnyPerm(const std::vector<std::string>& perms, int refusalCode = 500);
 
 // ---- photos ----
 Answer handleBaseInfoAvatar(RsdaAPI& api, const std::string& body);

@@ -4,6 +4,7 @@
 
 #include "app/api/dispatcher.h"
 #include "app/api/rsda.h"
+#include "app/api/rsda_baseinfo.h"
 #include "app/dto/system/user_dto.h"
 #include "app/service/rsda/record_kinds.h"
 #include "app/service/system/export_support.h"
@@ -20,15 +21,6 @@ std::string person(const std::string& bid, const std::string& name) { return "["
 std::string titleDate(const Date& d) { return d.IsZero() ? "0001-01-01" : d.Text(); }
 
 }  // namespace
-
-std::optional<Answer> requireAnyRecordPerm(const std::vector<std::string>& perms) {
-    std::optional<Answer> refused;
-    for (const auto& perm : perms) {
-        refused = requirePerm(perm, kRefusal);
-        if (!refused) return std::nullopt;
-    }
-    return refused;
-}
 
 Answer uploadPicture(const PictureTable& pictures, const std::string& body) {
     UploadFileRequest req;
@@ -61,7 +53,7 @@ EntityRouter RecordRouter(std::shared_ptr<RecordModule<R>> m) {
     };
     if (kind.store->pictures) {
         routes.push_back({"*", "uploadPicture", "", [mod, uploadPerms](const RouteCall& c) {
-                              if (auto refused = requireAnyRecordPerm(uploadPerms)) return *refused;
+                              if (auto refused = requireAnyPerm(uploadPerms, kRefusal)) return *refused;
                               return uploadPicture(*mod->kind.store->pictures, c.body);
                           }});
     }
@@ -69,7 +61,7 @@ EntityRouter RecordRouter(std::shared_ptr<RecordModule<R>> m) {
     if (kind.store->pictures) {
         routes.push_back({"GET", "pictures/{id}", "", [mod](const RouteCall& c) { return mod->pictures(c.vars[0]); }});
         routes.push_back({"DELETE", "pictures/{id}", "", [mod, pictureDeletePerms](const RouteCall& c) {
-                              if (auto refused = requireAnyRecordPerm(pictureDeletePerms)) return *refused;
+                              if (auto refused = requireAnyPerm(pictureDeletePerms, kRefusal)) return *refused;
                               return mod->deletePicture(c.vars[0]);
                           }});
     }

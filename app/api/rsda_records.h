@@ -164,9 +164,6 @@ private:
     }
 };
 
-// Permission check passing when the user holds any of perms; refusals answer 403.
-std::optional<Answer> requireAnyRecordPerm(const std::vector<std::string>& perms);
-
 // Stores an uploaded picture below the kind's folder: {200, "操作成功", url}.
 Answer uploadPicture(const PictureTable& pictures, const std::string& body);
 

@@ -1,7 +1,6 @@
 #include "app/service/rsda/record_kinds.h"
 
 #include "app/service/rsda/baseinfo_query.h"
-#include "framework/datetime/clock.h"
 
 namespace corvex {
 
