@@ -217,7 +217,7 @@ EntityRouter CertificateReviewRouter(RsdaAPI&) {
     std::vector<Route> routes = {
         {"*", "update", perm,
          [db](const RouteCall& c) {
-             CertificateReviewRequest row;
+             CertificateReview row;
              if (Status st = DecodeBody(c.body, row); !st) return errorMsg(st.message());
              Status st = UpdateCertificateReview(*db, row);
              return st ? success() : errorMsg(st.message());

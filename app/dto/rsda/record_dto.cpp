@@ -12,20 +12,6 @@ const RecordDef& PersonColumns::Def() {
     return def;
 }
 
-const RecordDef& CertificateReviewRequest::Def() {
-    using S = CertificateReviewRequest;
-    static const RecordDef def = RecordBuilder<S>("", "CertificateReview")
-                                     .REC_FIELD(S, Id)
-                                     .REC_FIELD(S, CId)
-                                     .REC_FIELD(S, PlannedReviewDate)
-                                     .REC_FIELD(S, ReviewDate)
-                                     .REC_FIELD(S, NewEndDate)
-                                     .REC_FIELD(S, Result)
-                                     .REC_FIELD(S, Remarks)
-                                     .build();
-    return def;
-}
-
 const RecordDef& RecordWriteExtras::Def() {
     using S = RecordWriteExtras;
     static const RecordDef def = RecordBuilder<S>("", "RecordWriteExtras")

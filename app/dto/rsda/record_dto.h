@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/dto/rsda/file_list_dto.h"
+#include "app/model/rsda/certificate.h"
 #include "framework/dal/record.h"
 
 namespace corvex {
@@ -19,24 +20,12 @@ struct PersonColumns {
     static const RecordDef& Def();
 };
 
-// A review row as the certificate dialog sends it: a negative id for a row not
-// stored yet; an empty (or null) date means that the date was not given.
-struct CertificateReviewRequest {
-    int64_t Id = 0;
-    int64_t CId = 0;
-    std::string PlannedReviewDate;
-    std::string ReviewDate;
-    std::string NewEndDate;
-    std::string Result;
-    std::string Remarks;
-
-    static const RecordDef& Def();
-};
-
 // What a create or update body carries beside the record's own keys.
 struct RecordWriteExtras {
     std::vector<FileListItem> FileList;
-    std::vector<CertificateReviewRequest> CertificateReviews;
+    // Review rows as the certificate dialog sends them: a negative id for a row
+    // not stored yet; an empty (or null) date means that it was not given.
+    std::vector<CertificateReview> CertificateReviews;
     std::string OldTrainingId;
 
     static const RecordDef& Def();

@@ -10,7 +10,7 @@ namespace {
 
 SqlArg textOrNull(const std::string& v) { return v.empty() ? SqlArg(nullptr) : SqlArg(v); }
 
-bool movesEndDate(const CertificateReviewRequest& row) { return !row.ReviewDate.empty() && !row.NewEndDate.empty(); }
+bool movesEndDate(const CertificateReview& row) { return !row.ReviewDate.empty() && !row.NewEndDate.empty(); }
 
 // A new end date is written into the certificate, whose dates must stay readable.
 bool isPlainDate(const std::string& text) {
@@ -30,7 +30,7 @@ Result<std::optional<CertificateReview>> storedReview(Database& tx, int64_t id) 
 
 // A planned date, a result or a remark can be changed but not cleared; the
 // review date and the new end date are cleared by sending them empty.
-Status writeStoredReview(Database& tx, const CertificateReviewRequest& row) {
+Status writeStoredReview(Database& tx, const CertificateReview& row) {
     ColumnMap cols;
     if (!row.PlannedReviewDate.empty()) cols.emplace_back("planned_review_date", row.PlannedReviewDate);
     cols.emplace_back("review_date", textOrNull(row.ReviewDate));
@@ -40,7 +40,7 @@ Status writeStoredReview(Database& tx, const CertificateReviewRequest& row) {
     return tx.Update<CertificateReview>(cols, "id = ?", {row.Id}).status();
 }
 
-Status insertReview(Database& tx, int64_t certificateId, const CertificateReviewRequest& row) {
+Status insertReview(Database& tx, int64_t certificateId, const CertificateReview& row) {
     if (movesEndDate(row)) {
         if (!isPlainDate(row.NewEndDate)) return Status(kBadNewEndDate);
         if (Status st = moveEndDate(tx, certificateId, row.NewEndDate); !st) return st;
@@ -55,7 +55,7 @@ Status insertReview(Database& tx, int64_t certificateId, const CertificateReview
 
 // A stored row sent with its certificate. A bad new end date refuses the save
 // only when the row changed it; an unchanged bad text moves nothing.
-Status updateReviewWithCertificate(Database& tx, int64_t certificateId, const CertificateReviewRequest& row) {
+Status updateReviewWithCertificate(Database& tx, int64_t certificateId, const CertificateReview& row) {
     if (movesEndDate(row)) {
         bool valid = isPlainDate(row.NewEndDate);
         if (!valid) {
@@ -129,7 +129,7 @@ Result<std::vector<CertificateReview>> ListCertificateReview(Database& db, int64
     return db.Find<CertificateReview>(Query("c_id = ?", {certificateId}).Order("id"));
 }
 
-Status UpdateCertificateReview(Database& db, const CertificateReviewRequest& row) {
+Status UpdateCertificateReview(Database& db, const CertificateReview& row) {
     return db.Transaction([&](Database& tx) -> Status {
         if (movesEndDate(row)) {
             auto stored = storedReview(tx, row.Id);

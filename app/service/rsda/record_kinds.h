@@ -35,7 +35,7 @@ double leaveDays(const TimeValue& start, const TimeValue& end);
 Status RefreshCertificateStatus(Database& db);
 Result<std::vector<CertificateReview>> ListCertificateReview(Database& db, int64_t certificateId);
 // The single-row update of the review routes, moving the certificate's end date.
-Status UpdateCertificateReview(Database& db, const CertificateReviewRequest& row);
+Status UpdateCertificateReview(Database& db, const CertificateReview& row);
 Status DelCertificateReview(Database& db, int64_t id);
 // Review rows as the review list answers them: an absent date as null.
 Json reviewRowsJson(const std::vector<CertificateReview>& rows);

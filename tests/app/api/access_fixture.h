@@ -44,34 +44,6 @@ inline std::ostream& operator<<(std::ostream& os, const OperRow& r) {
     return os << "{" << r.title << ", " << r.type << ", " << r.status << ", " << r.oper << "}";
 }
 
-// The operation-log rows in the order they were written (pending writes first awaited).
-inline std::vector<OperRow> OperRowsOf(Database& db) {
-    WaitForPendingLogWrites();
-    std::vector<OperRow> out;
-    for (const auto& r : db.Find<SysOperLog>(Query().Order("oper_id")).value_or({}))
-        out.push_back({r.Title, r.BusinessType, r.Status, r.OperName});
-    return out;
-}
-
-// The sheet of an export answer, read back as cell texts through a file in folder.
-inline XlsxRows ExportedRows(const Answer& a, const std::string& folder) {
-    const std::string text = a.at("data").get<std::string>();
-    std::string bytes(text.size(), '\0');
-    size_t len = 0;
-    EXPECT_EQ(sodium_base642bin(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size(), text.data(), text.size(),
-                                nullptr, &len, nullptr, sodium_base64_VARIANT_ORIGINAL),
-              0);
-    bytes.resize(len);
-    const std::string path = folder + "/export.xlsx";
-    std::ofstream(path, std::ios::binary) << bytes;
-    auto reader = XlsxReader::Open(path);
-    if (!reader) {
-        ADD_FAILURE() << reader.message();
-        return {};
-    }
-    return reader->Rows().value_or(XlsxRows{});
-}
-
 class AccessFixture : public ::testing::Test {
 public:
     // Ids of the fixture rows.
@@ -176,7 +148,13 @@ protected:
         return a;
     }
 
-    std::vector<OperRow> operRows() { return OperRowsOf(*db); }
+    std::vector<OperRow> operRows() {
+        WaitForPendingLogWrites();
+        std::vector<OperRow> out;
+        for (const auto& r : db->Find<SysOperLog>(Query().Order("oper_id")).value_or({}))
+            out.push_back({r.Title, r.BusinessType, r.Status, r.OperName});
+        return out;
+    }
     std::vector<SysLogininfor> loginRows() {
         WaitForPendingLogWrites();
         return db->Find<SysLogininfor>(Query().Order("info_id")).value_or({});
@@ -187,7 +165,24 @@ protected:
         ASSERT_TRUE(db->Exec("DELETE FROM sys_logininfor").ok());
     }
 
-    XlsxRows workbookRows(const Answer& a) { return ExportedRows(a, dir.path()); }
+    // The sheet of an export answer, read back as cell texts.
+    XlsxRows workbookRows(const Answer& a) {
+        const std::string text = a.at("data").get<std::string>();
+        std::string bytes(text.size(), '\0');
+        size_t len = 0;
+        EXPECT_EQ(sodium_base642bin(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size(), text.data(),
+                                    text.size(), nullptr, &len, nullptr, sodium_base64_VARIANT_ORIGINAL),
+                  0);
+        bytes.resize(len);
+        const std::string path = dir.file("export.xlsx");
+        std::ofstream(path, std::ios::binary) << bytes;
+        auto reader = XlsxReader::Open(path);
+        if (!reader) {
+            ADD_FAILURE() << reader.message();
+            return {};
+        }
+        return reader->Rows().value_or(XlsxRows{});
+    }
 
     static std::string hashOf(const std::string& pw) {
         // bcrypt at cost 10 is slow: each password is hashed once per run.

@@ -23,7 +23,8 @@
 
 namespace corvex::testing {
 
-class RecordsFixture : public ::testing::Test {
+// The access fixture's calls, log rows and workbook reader, on the shipped database.
+class RecordsFixture : public AccessFixture {
 protected:
     void SetUp() override {
         std::filesystem::copy_file(std::string(CORVEX_BINARY_DIR) + "/corvexarc.db", dir.file("corvexarc.db"));
@@ -39,11 +40,8 @@ protected:
         actAs(1);
     }
     void TearDown() override {
-        WaitForPendingLogWrites();
-        ClearCurrentUser();
         ResetClock();
-        SetExeDir("");
-        SetSharedDB(nullptr);
+        AccessFixture::TearDown();
     }
 
     int64_t addPerson(const std::string& bid, const std::string& name, bool resigned, const std::string& dept,
@@ -86,37 +84,9 @@ protected:
         }
         return u.UserId;
     }
-    void actAs(int64_t id) {
-        auto u = std::make_shared<UserTokenResponse>();
-        u->UserId = id;
-        u->UserName = db->FindByKey<SysUser>(id).value_or(SysUser{}).UserName;
-        u->Status = "0";
-        SetCurrentUser(u);
-    }
-
-    Answer call(const std::string& method, const std::string& path, const Json& body = nullptr) {
-        return callText(method, path, body.is_null() ? "" : body.dump());
-    }
-    Answer callText(const std::string& method, const std::string& path, const std::string& body) {
-        Answer a = Dispatch(*api, method, path, body);
-        WaitForPendingLogWrites();
-        return a;
-    }
     // The id of the newest row of a table.
     int64_t lastId(const std::string& table) { return db->QueryInt("SELECT max(id) FROM " + table).value_or(0); }
     int64_t count(const std::string& sql, const SqlArgs& args = {}) { return db->QueryInt(sql, args).value_or(-1); }
-
-    std::vector<OperRow> operRows() { return OperRowsOf(*db); }
-    void clearLogs() {
-        WaitForPendingLogWrites();
-        ASSERT_TRUE(db->Exec("DELETE FROM sys_oper_log").ok());
-    }
-
-    XlsxRows workbookRows(const Answer& a) { return ExportedRows(a, dir.path()); }
-
-    TempFolder dir;
-    DB db;
-    std::shared_ptr<API> api;
 };
 
 }  // namespace corvex::testing
