@@ -8,6 +8,7 @@
 #include "app/dto/system/user_dto.h"
 #include "app/service/rsda/record_kinds.h"
 #include "app/service/system/export_support.h"
+#include "common/utils/stored_files.h"
 
 namespace corvex {
 

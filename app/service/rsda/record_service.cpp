@@ -3,6 +3,8 @@
 #include <iostream>
 
 #include "app/api/dispatcher.h"
+#include "common/utils/stored_files.h"
+#include "config/config.h"
 
 namespace corvex {
 

@@ -3,7 +3,6 @@
 // writes with their picture rows in the record's transaction, deletes that
 // remove the picture files after the commit, and the batch insert of imports.
 // A kind differs only by its declaration (RecordKind) and its hooks.
-#include <cstdio>
 #include <functional>
 #include <map>
 #include <optional>
@@ -12,8 +11,6 @@
 
 #include "app/dto/rsda/record_dto.h"
 #include "app/service/rsda/record_list.h"
-#include "common/utils/stored_files.h"
-#include "config/config.h"
 #include "framework/dal/database.h"
 
 namespace corvex {
@@ -62,7 +59,6 @@ void removePictureFiles(const PictureTable& pictures, const std::vector<std::str
 struct WriteOutcome {
     std::string refusal;
     Status status;
-    int64_t id = 0;
 };
 
 template <class R>
@@ -135,7 +131,6 @@ public:
             if (Status st = insertPictures(tx, rec.Id, bidOf(rec), extras.pictureRefs()); !st) return st;
             return h.afterCreate ? h.afterCreate(tx, rec, extras) : Status();
         });
-        out.id = out.status ? rec.Id : 0;
         return out;
     }
 
@@ -159,7 +154,6 @@ public:
             if (Status st = insertPictures(tx, rec.Id, bidOf(rec), extras.pictureRefs()); !st) return st;
             return h.afterUpdate ? h.afterUpdate(tx, rec, extras) : Status();
         });
-        out.id = rec.Id;
         return out;
     }
 
