@@ -14,31 +14,40 @@ namespace {
 std::mutex g_sharedMutex;
 DB g_shared;
 
-SqlValue readColumn(const SQLite::Column& c) {
-    switch (c.getType()) {
-        case SQLITE_INTEGER: return static_cast<int64_t>(c.getInt64());
-        case SQLITE_FLOAT: return c.getDouble();
-        case SQLITE_TEXT: return c.getString();
+SqlValue readColumn(sqlite3_stmt* st, int c) {
+    switch (sqlite3_column_type(st, c)) {
+        case SQLITE_INTEGER: return static_cast<int64_t>(sqlite3_column_int64(st, c));
+        case SQLITE_FLOAT: return sqlite3_column_double(st, c);
+        case SQLITE_TEXT: {
+            const auto* p = static_cast<const char*>(sqlite3_column_blob(st, c));
+            return std::string(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(st, c)));
+        }
         case SQLITE_BLOB: {
-            const auto* p = static_cast<const uint8_t*>(c.getBlob());
-            return std::vector<uint8_t>(p, p + c.getBytes());
+            const auto* p = static_cast<const uint8_t*>(sqlite3_column_blob(st, c));
+            return std::vector<uint8_t>(p, p + sqlite3_column_bytes(st, c));
         }
         default: return nullptr;
     }
 }
 
-void bindValue(SQLite::Statement& st, int idx, const SqlValue& v) {
-    std::visit(
+// The values outlive the statement's steps, so texts are bound without a copy.
+int bindValue(sqlite3_stmt* st, int idx, const SqlValue& v) {
+    return std::visit(
         [&](const auto& x) {
             using X = std::decay_t<decltype(x)>;
-            if constexpr (std::is_same_v<X, std::nullptr_t>) st.bind(idx);
-            else if constexpr (std::is_same_v<X, int64_t>) st.bind(idx, static_cast<int64_t>(x));
-            else if constexpr (std::is_same_v<X, double>) st.bind(idx, x);
-            else if constexpr (std::is_same_v<X, std::string>) st.bind(idx, x);
-            else st.bind(idx, x.data(), static_cast<int>(x.size()));
+            if constexpr (std::is_same_v<X, std::nullptr_t>) return sqlite3_bind_null(st, idx);
+            else if constexpr (std::is_same_v<X, int64_t>) return sqlite3_bind_int64(st, idx, x);
+            else if constexpr (std::is_same_v<X, double>) return sqlite3_bind_double(st, idx, x);
+            else if constexpr (std::is_same_v<X, std::string>)
+                return sqlite3_bind_text(st, idx, x.data(), static_cast<int>(x.size()), SQLITE_STATIC);
+            else return sqlite3_bind_blob(st, idx, x.data(), static_cast<int>(x.size()), SQLITE_STATIC);
         },
         v);
 }
+
+struct StatementFinalizer {
+    void operator()(sqlite3_stmt* st) const { sqlite3_finalize(st); }
+};
 
 std::string quoteIdent(const std::string& name) { return "`" + name + "`"; }
 
@@ -170,43 +179,73 @@ Status Database::ensureConnection() {
     return {};
 }
 
-Result<Rows> Database::run(const std::string& sql, const SqlArgs& args, bool wantRows, int64_t* changes) {
+// Statements go to the C interface directly: a large read then costs no more
+// per column than SQLite itself.
+Status Database::run(const std::string& sql, const SqlArgs& args, const StatementStep& onPrepared,
+                     const StatementStep& onRow, int64_t* changes) {
     auto expanded = ExpandPlaceholders(sql, args);
     if (!expanded) return expanded.error();
     std::lock_guard lock(mutex_);
     Status st = ensureConnection();
-    if (!st.ok()) return st.error();
+    if (!st.ok()) return st;
+    sqlite3* db = conn_->getHandle();
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, expanded->first.c_str(), -1, &raw, nullptr) != SQLITE_OK) return Error(sqlite3_errmsg(db));
+    std::unique_ptr<sqlite3_stmt, StatementFinalizer> stmt(raw);
+    if (!stmt) return {};  // no statement in the text
+    for (size_t i = 0; i < expanded->second.size(); ++i)
+        if (bindValue(raw, static_cast<int>(i + 1), expanded->second[i]) != SQLITE_OK) return Error(sqlite3_errmsg(db));
     try {
-        SQLite::Statement stmt(*conn_, expanded->first);
-        for (size_t i = 0; i < expanded->second.size(); ++i) bindValue(stmt, static_cast<int>(i + 1), expanded->second[i]);
-        Rows rows;
-        if (wantRows) {
-            for (int c = 0; c < stmt.getColumnCount(); ++c) rows.columns.push_back(stmt.getColumnName(c));
-            while (stmt.executeStep()) {
-                std::vector<SqlValue> row;
-                row.reserve(rows.columns.size());
-                for (int c = 0; c < stmt.getColumnCount(); ++c) row.push_back(readColumn(stmt.getColumn(c)));
-                rows.values.push_back(std::move(row));
-            }
-        } else {
-            while (stmt.executeStep()) {
-            }
+        if (onPrepared) onPrepared(raw);
+        int rc;
+        while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+            if (onRow) onRow(raw);
         }
-        if (changes) *changes = sqlite3_changes(conn_->getHandle());
-        return rows;
+        if (rc != SQLITE_DONE) return Error(sqlite3_errmsg(db));
     } catch (const std::exception& e) {
         return Error(e.what());
     }
+    if (changes) *changes = sqlite3_changes(db);
+    return {};
 }
 
 Result<int64_t> Database::Exec(const std::string& sql, const SqlArgs& args) {
     int64_t changes = 0;
-    auto r = run(sql, args, false, &changes);
-    if (!r) return r.error();
+    Status st = run(sql, args, nullptr, nullptr, &changes);
+    if (!st.ok()) return st.error();
     return changes;
 }
 
-Result<Rows> Database::QueryRows(const std::string& sql, const SqlArgs& args) { return run(sql, args, true, nullptr); }
+Result<Rows> Database::QueryRows(const std::string& sql, const SqlArgs& args) {
+    Rows rows;
+    auto columns = [&](sqlite3_stmt* stmt) {
+        for (int c = 0; c < sqlite3_column_count(stmt); ++c) rows.columns.push_back(sqlite3_column_name(stmt, c));
+    };
+    auto row = [&](sqlite3_stmt* stmt) {
+        std::vector<SqlValue> values;
+        values.reserve(rows.columns.size());
+        for (int c = 0; c < static_cast<int>(rows.columns.size()); ++c) values.push_back(readColumn(stmt, c));
+        rows.values.push_back(std::move(values));
+    };
+    Status st = run(sql, args, columns, row, nullptr);
+    if (!st.ok()) return st.error();
+    return rows;
+}
+
+Status Database::ForEachRow(const std::string& sql, const SqlArgs& args, const std::function<void(const RowView&)>& fn) {
+    return run(sql, args, nullptr, [&](sqlite3_stmt* stmt) { fn(RowView(stmt)); }, nullptr);
+}
+
+int RowView::size() const { return sqlite3_column_count(st_); }
+
+bool RowView::isText(int col) const { return sqlite3_column_type(st_, col) == SQLITE_TEXT; }
+
+SqlValue RowView::value(int col) const { return readColumn(st_, col); }
+
+std::string_view RowView::text(int col) const {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, col));  // before the byte count
+    return p ? std::string_view(p, static_cast<size_t>(sqlite3_column_bytes(st_, col))) : std::string_view();
+}
 
 Result<int64_t> Database::QueryInt(const std::string& sql, const SqlArgs& args) {
     auto rows = QueryRows(sql, args);

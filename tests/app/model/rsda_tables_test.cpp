@@ -223,11 +223,13 @@ TEST_F(RsdaTables, SchemaHasExactlyTheDeclaredColumns) {
         EXPECT_NE(sql[0][0].find("AUTOINCREMENT"), std::string::npos) << t;
     }
 
-    // The only indexes besides the keys: the parent id of the contract, picture and review
-    // sub-tables, and the person and the number of a contract, which existing databases may hold twice.
+    // The only indexes besides the keys: the employee number of the people, by which
+    // the other tables find them; the parent id of the contract, picture and review
+    // sub-tables; and the person and the number of a contract, which existing databases may hold twice.
     EXPECT_EQ(Texts("SELECT tbl_name, name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL "
                     "ORDER BY tbl_name, name"),
               (std::vector<std::vector<std::string>>{
+                  {"baseinfo", "idx_baseinfo_bid"},
                   {"certificate_picture", "idx_certificate_picture_certificate_id"},
                   {"certificate_review", "idx_certificate_review_c_id"},
                   {"contract_attachments", "idx_contract_attachments_contract_id"},
