@@ -3,6 +3,9 @@
 // stack, from the database to the answer's text and back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "tests/app/api/access_fixture.h"
 #include "tests/support/small_stack.h"
 
@@ -44,18 +47,19 @@ protected:
     }
 };
 
-// How deep the chain of "children" goes, walked without recursion; at each
-// level the node with children leads on.
-size_t depthOf(const JsonMap* nodes) {
-    size_t depth = 0;
-    while (nodes && nodes->is_array() && !nodes->empty()) {
-        ++depth;
-        const JsonMap* next = nullptr;
-        for (const auto& n : *nodes)
-            if (n.contains("children") && n["children"].is_array() && !n["children"].empty()) next = &n["children"];
-        nodes = next;
+// How many levels of "children" the deepest branch has, walked without recursion.
+size_t depthOf(const JsonMap& nodes) {
+    size_t deepest = 0;
+    std::vector<std::pair<const JsonMap*, size_t>> pending{{&nodes, 1}};
+    while (!pending.empty()) {
+        auto [list, depth] = pending.back();
+        pending.pop_back();
+        if (!list->is_array() || list->empty()) continue;
+        deepest = std::max(deepest, depth);
+        for (const auto& n : *list)
+            if (n.contains("children")) pending.push_back({&n["children"], depth + 1});
     }
-    return depth;
+    return deepest;
 }
 
 TEST_F(DeepTreeTest, ChainsOfTenThousandUnderAOneMegabyteStack) {
@@ -66,6 +70,7 @@ TEST_F(DeepTreeTest, ChainsOfTenThousandUnderAOneMegabyteStack) {
     };
     const Case cases[] = {
         {"/rsda/baseinfo/deptTree", "data", kDepth + 1},  // the root and the chain below it
+        {"/rsda/baseinfo/getTree", "data", kDepth + 2},   // its top, the department category, the chain below the root
         {"/system/menu/treeselect", "data", kDepth + 1},  // menu 1 and the chain below it
         {"/system/menu/roleMenuTreeselect/1", "menus", kDepth + 1},
         {"/getRouters", "data", kDepth + 1},
@@ -80,7 +85,7 @@ TEST_F(DeepTreeTest, ChainsOfTenThousandUnderAOneMegabyteStack) {
             JsonMap answer = JsonMap::parse(text, nullptr, false);
             code = answer.value("code", 0);
             const JsonMap& data = answer["data"];
-            depth = depthOf(c.key == "data" ? &data : &data[c.key]);
+            depth = depthOf(c.key == "data" ? data : data[c.key]);
         }));
         EXPECT_EQ(code, 200);
         EXPECT_EQ(depth, c.depth);
