@@ -355,8 +355,8 @@ TEST_F(PersonnelPhotos, UploadsAreStoredUnderATimeName) {
     StepClock(std::chrono::seconds(1));
     EXPECT_EQ(upload("x.JPG", "J"), "/upFiles/person/avatar_20250615103001.png");  // the test is case-sensitive
     EXPECT_EQ(upload("x.jpeg", "J"), "/upFiles/person/avatar_20250615103001.jpg");
-    EXPECT_EQ(upload("a.jpg", "K"), "/upFiles/person/avatar_20250615103001.jpg");  // the same second replaces
-    EXPECT_EQ(readFile(file("upFiles/person/avatar_20250615103001.jpg")), "K");
+    EXPECT_EQ(upload("a.jpg", "K"), "/upFiles/person/avatar_20250615103001_1.jpg");  // never replaced
+    EXPECT_EQ(readFile(file("upFiles/person/avatar_20250615103001.jpg")), "J");
     Json bad = call("POST", "/rsda/baseinfo/infoAvatar", Json{{"fileName", "a.png"}, {"fileData", "%%%"}});
     EXPECT_EQ(bad["code"], 500);
     EXPECT_EQ(bad["msg"].get<std::string>().rfind("base64解码失败: ", 0), 0u) << bad.dump();
