@@ -137,7 +137,7 @@ public:
         std::vector<std::string> columns;
         auto raw = selectRaw(T::Def(), q, columns);
         if (!raw) return raw.error();
-        return mapRows<T>(columns, *raw);
+        return mapRows<T>(columns, std::move(*raw));
     }
     template <typename T>
     Result<T> First(Query q = {}) {
@@ -170,7 +170,7 @@ public:
     Result<std::vector<T>> Select(const std::string& sql, const SqlArgs& args = {}) {
         auto rows = QueryRows(sql, args);
         if (!rows) return rows.error();
-        return mapRows<T>(rows->columns, rows->values);
+        return mapRows<T>(rows->columns, std::move(rows->values));
     }
     template <typename T>
     Status Insert(T& rec) {
@@ -202,11 +202,11 @@ private:
     Database() = default;
     template <typename T>
     Result<std::vector<T>> mapRows(const std::vector<std::string>& columns,
-                                   const std::vector<std::vector<SqlValue>>& values) {
+                                   std::vector<std::vector<SqlValue>>&& values) {
         std::vector<T> out;
         out.reserve(values.size());
         const RowMapper map(T::Def(), columns);
-        for (const auto& row : values) {
+        for (auto& row : values) {
             T rec{};
             Status st = map(&rec, row);
             if (!st.ok()) return st.error();
