@@ -1,18 +1,12 @@
 #include "common/utils/excel_exporter.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <sstream>
-
-#include <unistd.h>
 
 #include <xlsxwriter.h>
+
+#include "common/utils/workbook_file.h"
 
 namespace corvex {
 
@@ -147,50 +141,6 @@ Result<lxw_format*> createDataStyle(lxw_workbook* wb, ExportOptions& o, const st
     if (Status s = SetThinBorders(f, "CCCCCC"); !s) return s.error();
     return f;
 }
-
-// The workbook under construction and its file: libxlsxwriter 1.1.4 can only
-// write to a named file, so it goes to a private temp file that never outlives
-// the export.
-class WorkbookFile {
-public:
-    ~WorkbookFile() {
-        if (wb_) lxw_workbook_free(wb_);
-        if (!path_.empty()) ::unlink(path_.c_str());
-    }
-
-    Status Create() {
-        std::error_code ec;
-        std::filesystem::path dir = std::filesystem::temp_directory_path(ec);
-        if (ec) return Status("写入Excel缓冲区失败: " + ec.message());
-        std::string tmpl = (dir / "corvex-export-XXXXXX").string();
-        int fd = ::mkstemp(tmpl.data());  // mode 0600
-        if (fd < 0) return Status(std::string("写入Excel缓冲区失败: ") + std::strerror(errno));
-        ::close(fd);
-        path_ = tmpl;
-        wb_ = workbook_new(path_.c_str());
-        if (!wb_) return Status(LxwError(LXW_ERROR_MEMORY_MALLOC_FAILED));
-        return Status::Ok();
-    }
-
-    lxw_workbook* get() const { return wb_; }
-
-    Result<std::string> CloseAndRead() {
-        lxw_error err = workbook_close(wb_);  // frees the workbook on every outcome
-        wb_ = nullptr;
-        if (err != LXW_NO_ERROR) return Error("写入Excel缓冲区失败: " + LxwError(err));
-        std::ifstream in(path_, std::ios::binary | std::ios::ate);
-        if (!in.is_open()) return Error(std::string("写入Excel缓冲区失败: ") + std::strerror(errno));
-        std::string bytes(static_cast<size_t>(in.tellg()), '\0');
-        in.seekg(0);
-        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (in.bad()) return Error(std::string("写入Excel缓冲区失败: ") + std::strerror(errno));
-        return bytes;
-    }
-
-private:
-    std::string path_;
-    lxw_workbook* wb_ = nullptr;
-};
 
 // The text a value shows when it has to be handled as text (masking, nested values).
 std::string PlainText(const Json& v) {

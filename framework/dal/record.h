@@ -366,6 +366,23 @@ struct FieldCodec<std::optional<std::vector<E>>> {
     static FieldValue value(const std::optional<std::vector<E>>& v) { return toJson(v); }
 };
 
+// A record nested as a JSON object of its own (not flattened), never stored.
+// A record type's FieldCodec derives from it, and may say when a value counts as zero.
+template <typename R>
+struct NestedRecordCodec {
+    static constexpr FieldKind kind = FieldKind::List;
+    static const char* sqlType() { return "text"; }
+    static Json toJson(const R& v) { return RecordToJson(R::Def(), &v); }
+    static Status fromJson(R& v, const Json& j) {
+        if (j.is_null()) return {};
+        return RecordFromJson(R::Def(), &v, j);
+    }
+    static SqlValue toSql(const R&) { return nullptr; }
+    static Status fromSql(R&, const SqlValue&) { return {}; }
+    static bool isZero(const R&) { return false; }
+    static FieldValue value(const R& v) { return toJson(v); }
+};
+
 // Free-form JSON payload (an object or any value), never stored.
 template <>
 struct FieldCodec<Json> {

@@ -12,6 +12,36 @@ export const resultsDir = join(frontendDir, 'test-results')
 const trapScript = readFileSync(join(here, 'bridgeTrap.js'), 'utf8')
 const fakeScript = readFileSync(join(here, 'fakeBridge.js'), 'utf8')
 
+// Starts the test host program on an application folder (its database is
+// DIR/corvexarc.db) and answers its address and how to stop it.
+export async function startTestHost(bin, appDir, extraArgs = []) {
+  const child = spawn(bin, ['--app-dir', appDir, '--port', '0', ...extraArgs], { stdio: ['ignore', 'pipe', 'inherit'] })
+  const url = await new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error('testhost printed no address within 30 s')), 30000)
+    child.once('error', reject)
+    child.once('exit', (code) => reject(new Error('testhost exited early with ' + code)))
+    createInterface({ input: child.stdout }).once('line', (line) => {
+      clearTimeout(timer)
+      resolve(line.trim())
+    })
+  })
+  child.stdout.resume()
+  return {
+    mode: 'testhost',
+    url: url.endsWith('/') ? url : url + '/',
+    stop: () =>
+      new Promise((resolve) => {
+        if (child.exitCode !== null) return resolve()
+        child.removeAllListeners('exit')
+        child.once('exit', () => resolve())
+        child.kill('SIGTERM')
+        setTimeout(() => {
+          if (child.exitCode === null) child.kill('SIGKILL')
+        }, 5000)
+      })
+  }
+}
+
 // The real test host when TESTHOST_BIN is set, else the built page over vite
 // preview with a fake bridge that the runner answers.
 export async function startServer() {
@@ -19,31 +49,7 @@ export async function startServer() {
   if (bin) {
     const appDir = process.env.TESTHOST_APP_DIR
     if (!appDir) throw new Error('TESTHOST_APP_DIR must name the app folder for ' + bin)
-    const child = spawn(bin, ['--app-dir', appDir, '--port', '0'], { stdio: ['ignore', 'pipe', 'inherit'] })
-    const url = await new Promise((resolve, reject) => {
-      const timer = setTimeout(() => reject(new Error('testhost printed no address within 30 s')), 30000)
-      child.once('error', reject)
-      child.once('exit', (code) => reject(new Error('testhost exited early with ' + code)))
-      createInterface({ input: child.stdout }).once('line', (line) => {
-        clearTimeout(timer)
-        resolve(line.trim())
-      })
-    })
-    child.stdout.resume()
-    return {
-      mode: 'testhost',
-      url: url.endsWith('/') ? url : url + '/',
-      stop: () =>
-        new Promise((resolve) => {
-          if (child.exitCode !== null) return resolve()
-          child.removeAllListeners('exit')
-          child.once('exit', () => resolve())
-          child.kill('SIGTERM')
-          setTimeout(() => {
-            if (child.exitCode === null) child.kill('SIGKILL')
-          }, 5000)
-        })
-    }
+    return startTestHost(bin, appDir)
   }
   const { preview } = await import('vite')
   const server = await preview({
