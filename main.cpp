@@ -14,6 +14,7 @@
 #include "application.h"
 #include "common/utils/import_work_file.h"
 #include "config/config.h"
+#include "framework/datetime/datetime.h"
 #include "platform/desktop.h"
 #include "platform/window.h"
 
@@ -33,6 +34,7 @@ corvex::SingleInstanceLock checkSingleInstance() {
 }  // namespace
 
 int main() {
+    corvex::PinLocalZone();
     // A write past the file-size limit fails with an error the program
     // answers (a backup or restore that cannot finish), instead of ending it.
     std::signal(SIGXFSZ, SIG_IGN);
