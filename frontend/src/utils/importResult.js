@@ -20,7 +20,10 @@ export function showImportResult(answer) {
   const ok = answer && answer.code === 200
   const message = h(
     'div',
-    { class: 'import-result', style: { color: ok ? undefined : 'red', maxHeight: '60vh', overflowY: 'auto', wordBreak: 'break-all' } },
+    {
+      class: 'import-result',
+      style: { color: ok ? undefined : 'red', maxHeight: '70vh', overflowY: 'auto', padding: '10px 20px 0', wordBreak: 'break-all' }
+    },
     importMessageNodes(answer && answer.msg)
   )
   return ElMessageBox.alert(message, '导入结果', { confirmButtonText: '确定' }).catch(() => {})
