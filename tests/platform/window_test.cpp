@@ -4,6 +4,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
@@ -638,6 +639,132 @@ TEST_F(WindowTest, DownloadsAskWhereToSaveUnderTheSuggestedName) {
     std::vector<std::string> left;
     for (const auto& e : std::filesystem::directory_iterator(folder)) left.push_back(e.path().filename().string());
     EXPECT_EQ(left, std::vector<std::string>{"导出.xlsx"});
+}
+
+// The web views of the windows the page opened, with their toplevels.
+std::vector<std::pair<GtkWidget*, WebKitWebView*>> InAppWindows(WebKitWebView* mainView) {
+    std::vector<std::pair<GtkWidget*, WebKitWebView*>> found;
+    GList* all = gtk_window_list_toplevels();
+    for (GList* l = all; l; l = l->next) {
+        GtkWidget* child = gtk_bin_get_child(GTK_BIN(l->data));
+        if (child && WEBKIT_IS_WEB_VIEW(child) && WEBKIT_WEB_VIEW(child) != mainView && gtk_widget_get_visible(GTK_WIDGET(l->data)))
+            found.emplace_back(GTK_WIDGET(l->data), WEBKIT_WEB_VIEW(child));
+    }
+    g_list_free(all);
+    return found;
+}
+
+// The print dialog open on the GTK thread, if any (found by its type's name,
+// which needs no link to the unix-print library).
+GtkWidget* OpenPrintDialog() {
+    GtkWidget* found = nullptr;
+    GList* all = gtk_window_list_toplevels();
+    for (GList* l = all; l; l = l->next) {
+        if (std::string(G_OBJECT_TYPE_NAME(l->data)) == "GtkPrintUnixDialog" && gtk_widget_get_visible(GTK_WIDGET(l->data)))
+            found = GTK_WIDGET(l->data);
+    }
+    g_list_free(all);
+    return found;
+}
+
+TEST_F(WindowTest, PageOpensItsOwnWindowsWithoutTheBridge) {
+    FakeTarget target;
+    WindowRun run(tmp_.path().string());
+    std::map<std::string, std::string> seen;
+    std::vector<std::string> titles, pictures;
+    bool printDialog = false, closed = false;
+    size_t afterOutside = 99;
+    run.Run(target, [&](WindowRun& w) {
+        ASSERT_TRUE(w.WaitLoaded());
+        WebKitWebView* mainView = nullptr;
+        w.OnMain([&] {
+            GList* all = gtk_window_list_toplevels();
+            for (GList* l = all; l; l = l->next) {
+                GtkWidget* child = gtk_bin_get_child(GTK_BIN(l->data));
+                if (child && WEBKIT_IS_WEB_VIEW(child)) mainView = WEBKIT_WEB_VIEW(child);
+            }
+            g_list_free(all);
+        });
+        auto windows = [&] {
+            std::vector<std::pair<GtkWidget*, WebKitWebView*>> list;
+            w.OnMain([&] { list = InAppWindows(mainView); });
+            return list;
+        };
+        // A print preview: a blank window the page writes into.
+        seen["preview"] = w.Eval(
+            "window.preview = window.open('about:blank', '_blank');"
+            "const d = window.preview.document;"
+            "d.open(); d.write('<!doctype html><title>打印预览</title><p id=\"x\">预览内容</p>'); d.close();"
+            "const p = window.preview;"
+            "let post;"
+            "try { await p.webkit.messageHandlers." +
+            std::string(gtkshell::kHandlerName) +
+            ".postMessage({method: 'OpenHelpPdf', args: []}); post = 'answered'; } catch (e) { post = 'rejected'; }"
+            "return [typeof p.corvexBridge, post, p.opener === window, d.getElementById('x').textContent].join(',');");
+        ASSERT_TRUE(WaitUntil([&] { return windows().size() == 1; }, 10s));
+        auto windowTitle = [&] {
+            std::string title;
+            w.OnMain([&] {
+                auto list = InAppWindows(mainView);
+                if (!list.empty()) title = gtk_window_get_title(GTK_WINDOW(list[0].first)) ?: "";
+            });
+            return title;
+        };
+        WaitUntil([&] { return windowTitle() == "打印预览"; }, 5s);
+        titles.push_back(windowTitle());
+        // Its print() brings up the print dialog, here cancelled. (Started
+        // without waiting: the page's answers wait while the dialog is open.)
+        w.OnMain([&] {
+            auto list = InAppWindows(mainView);
+            webkit_web_view_evaluate_javascript(list[0].second, "print();", -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+        });
+        printDialog = WaitUntil(
+            [&] {
+                bool open = false;
+                w.OnMain([&] { open = OpenPrintDialog() != nullptr; });
+                return open;
+            },
+            15s);
+        w.OnMain([&] {
+            if (GtkWidget* dialog = OpenPrintDialog()) gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+        });
+        // close() takes the window away.
+        w.Eval("setTimeout(() => window.preview.close(), 300); return 'ok';");
+        closed = WaitUntil([&] { return windows().empty(); }, 10s);
+
+        // Pictures by inline and object address.
+        w.Eval(
+            "const svg = '<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"40\"><rect width=\"40\" height=\"40\" fill=\"red\"/></svg>';"
+            "const c = document.createElement('canvas'); c.width = c.height = 40;"
+            "c.getContext('2d').fillRect(0, 0, 40, 40);"
+            "window.open(c.toDataURL('image/png'));"
+            "window.open(URL.createObjectURL(new Blob([svg], {type: 'image/svg+xml'})));"
+            "return 'ok';");
+        WaitUntil([&] { return windows().size() == 2; }, 10s);
+        std::this_thread::sleep_for(500ms);
+        w.OnMain([&] {
+            for (auto& [window, view] : InAppWindows(mainView)) {
+                const char* uri = webkit_web_view_get_uri(view);
+                pictures.push_back(std::string(uri ? uri : "").substr(0, 14));
+                gtk_widget_destroy(window);
+            }
+        });
+        // Outside addresses still go to the desktop's browser.
+        w.Eval("window.open('https://example.org/report', '_blank'); return 'ok';");
+        WaitUntil([&] { return Opened().find("https://example.org/report") != std::string::npos; }, 5s);
+        afterOutside = windows().size();
+        w.ForceClose();
+    });
+    ASSERT_TRUE(run.status().ok()) << run.status().message();
+    EXPECT_EQ(seen["preview"], "undefined,rejected,true,预览内容");
+    EXPECT_EQ(titles, std::vector<std::string>{"打印预览"});
+    EXPECT_TRUE(printDialog);
+    EXPECT_TRUE(closed);
+    std::sort(pictures.begin(), pictures.end());
+    EXPECT_EQ(pictures, (std::vector<std::string>{"blob:corvex://", "data:image/png"}));
+    EXPECT_EQ(afterOutside, 0u);
+    EXPECT_EQ(Opened(), "https://example.org/report\n");
+    EXPECT_TRUE(target.calls().empty());
 }
 
 TEST_F(WindowTest, LocalStorageOutlivesTheWindow) {
