@@ -79,5 +79,5 @@ export function rowOf(scope, text) {
 // Opens a toolbar menu and picks an entry.
 export async function menuEntry(t, scope, menuClass, entry) {
   await scope.locator(`.${menuClass} > .el-button`).click()
-  await t.page.locator(`.el-dropdown-menu__item:visible:has-text("${entry}")`).click()
+  await t.page.locator('.el-dropdown-menu__item:visible').filter({ hasText: new RegExp('^\\s*' + entry + '\\s*$') }).click()
 }

@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict'
 import { existsSync, readdirSync } from 'node:fs'
 import { join } from 'node:path'
-import { begin, call, confirmBox, dialog, png, readWorkbook, waitMessage, workDir, writeWorkbook } from './session.mjs'
+import { adminPassword, begin, call, confirmBox, dialog, png, readWorkbook, switchUser, waitMessage, workDir, writeFile, writeWorkbook } from './session.mjs'
 import { addDepartments } from './baseset-support.mjs'
 import { addPeople, columnTexts, menuEntry, openPersonnel, person, personnel, removePeople, rowOf, settled } from './personnel-support.mjs'
 
@@ -66,6 +66,74 @@ async function importFile(t, screen, path, { twice = false, shot = '' } = {}) {
   if (shot) await t.screenshot(shot)
   await result.locator('button:has-text("确定")').click()
   await result.waitFor({ state: 'hidden' })
+  return shown
+}
+
+// The print preview: its box, and the document inside it.
+async function preview(t) {
+  const box = t.page.locator('#vue-print-next-previewBox')
+  await box.waitFor({ state: 'visible' })
+  await box.locator('.corvex-preview-close').waitFor()
+  const sheet = t.page.frameLocator('#vue-print-next-previewBox iframe')
+  await sheet.locator('body').waitFor()
+  return { box, sheet }
+}
+
+async function closePreview(t, box) {
+  await box.locator('.corvex-preview-close').click()
+  await box.waitFor({ state: 'hidden' })
+}
+
+async function searchList(t, screen, bid) {
+  await screen.locator('input[placeholder="输入编号查询"]').fill(bid)
+  await screen.locator('.quick-search button:has-text("搜索")').click()
+  await settled(t)
+}
+
+async function ensureEntry(t, segment, name) {
+  const rows = (await call(t, `GET:/baseset/${segment}/list`, { pageNum: 1, pageSize: 100 })).rows
+  const add = `POST:/baseset/${segment}/add${segment[0].toUpperCase()}${segment.slice(1)}`
+  if (!rows.some((r) => r[segment] === name)) assert.equal((await call(t, add, { [segment]: name })).code, 200)
+}
+
+// Picks a dictionary entry through the picker beside a field.
+async function pick(t, scope, fieldClass, pickerTitle, entry) {
+  await scope.locator(`.${fieldClass} .choice-button`).click()
+  const picker = dialog(t, pickerTitle)
+  await picker.waitFor()
+  await rowOf(picker, entry).dblclick()
+  await picker.waitFor({ state: 'hidden' })
+}
+
+// The local date of the page, as the dialogs' date fields show it.
+const today = (t) => t.page.evaluate(() => new Date().toLocaleDateString('sv-SE'))
+
+// Searches a history screen by number (its search dialog) and answers the numbers listed.
+async function searchHistory(t, screen, bid) {
+  await screen.locator('.toolbar button:has-text("查询")').click()
+  const search = dialog(t, '高级查询')
+  await search.waitFor()
+  await search.locator('.field-bid input').fill(bid)
+  await search.locator('button:has-text("查 询")').click()
+  await settled(t)
+  return columnTexts(screen, '编号')
+}
+
+async function reportPreview(t, screen, entry, title) {
+  await menuEntry(t, screen, 'menu-print', entry)
+  const settings = dialog(t, '打印设置')
+  await settings.waitFor()
+  await settings.locator('label:has-text("显示打印时间")').last().click()
+  await settings.locator('label:has-text("显示共多少条记录")').click()
+  await settings.locator('.el-tabs__item:has-text("打印的列设置")').click()
+  await settings.locator('.column-line', { hasText: '登记人' }).locator('.el-checkbox').click()
+  await settings.locator('button:has-text("确 定")').click()
+  const { box, sheet } = await preview(t)
+  assert.equal((await box.locator('.previewHeader > div').first().textContent()).trim(), title + '打印预览')
+  assert.equal(await sheet.locator('.report-title').textContent(), title)
+  const shown = { heads: await sheet.locator('th').allTextContents(), rows: await sheet.locator('tbody tr').count(), count: await sheet.locator('.record-count').textContent() }
+  await t.screenshot(title === '人员调动信息报表' ? 'personnel-transfer-report' : 'personnel-resign-report')
+  await closePreview(t, box)
   return shown
 }
 
@@ -417,6 +485,283 @@ export const tests = [
       for (let i = 0; i < 20 && (await logRows()) === logsBefore; i++) await t.page.waitForTimeout(100)
       assert.equal(await logRows(), logsBefore + 1)
       await removePeople(t, 'E')
+    }
+  ],
+  [
+    'personnel: per-person printing with its settings, a refused and an accepted template, escaped texts and the 暂无照片 box',
+    personnel,
+    async (t) => {
+      await begin(t)
+      await removePeople(t, 'P')
+      const upload = await call(t, 'POST:/rsda/baseinfo/infoAvatar', { fileName: 'avatar.png', fileData: png(100, 133, [20, 120, 200]).toString('base64') })
+      assert.equal(upload.code, 200)
+      await addPeople(t, [person('P01', '<b>x</b>', { address: '南宁<script>', grjl: '第一行\n第二行' }), person('P02', '有照片', { avatar: upload.data.imgUrl })])
+      const screen = await openPersonnel(t)
+      await screen.locator('input[placeholder="输入编号查询"]').fill('P0')
+      await screen.locator('.quick-search button:has-text("搜索")').click()
+      await settled(t)
+
+      await menuEntry(t, screen, 'menu-print', '打印选中的人员档案资料')
+      await waitMessage(t, '还没有选择要打印的数据记录！请先选择。')
+      await menuEntry(t, screen, 'menu-print', '打印当前页人员档案资料')
+      const settings = dialog(t, '打印设置')
+      await settings.waitFor()
+      await settings.locator('input[placeholder="请输入打印标题"]').fill('花名册')
+      const refused = writeFile('template-bad.json', JSON.stringify({ tableRows: [[{ field: 'bid' }], [{ field: 'name' }], [{ field: 'sex' }, { field: 'nation', colspan: 0 }]] }))
+      await settings.locator('input[type=file]').setInputFiles(refused)
+      await waitMessage(t, 'JSON模板验证失败：第 3 行第 2 个字段的 colspan 必须是大于0的整数')
+      await settings.locator('.el-upload-list__item').waitFor({ state: 'detached' })
+      const accepted = writeFile('template-good.json', JSON.stringify({
+        tableRows: [[{ field: 'bid' }, { field: 'name' }], [{ label: '所在城市', value: '南宁市', colspan: 4 }], [{ field: 'address', colspan: 4 }]],
+        sections: [{ field: 'grjl' }]
+      }))
+      await settings.locator('input[type=file]').setInputFiles(accepted)
+      await waitMessage(t, 'JSON模板 "template-good.json" 加载成功')
+      await t.screenshot('personnel-print-settings')
+      await settings.locator('button:has-text("确 定")').click()
+
+      const { box, sheet } = await preview(t)
+      assert.equal((await box.locator('.previewHeader > div').first().textContent()).trim(), '人事档案信息表打印预览')
+      assert.deepEqual(await sheet.locator('.title').allTextContents(), ['花名册', '花名册'])
+      const first = sheet.locator('.sheet').first()
+      assert.deepEqual(await first.locator('tr').first().locator('td').allTextContents(), ['编 号', 'P01', '姓 名', '<b>x</b>', '暂无照片'])
+      assert.equal(await first.locator('b, script').count(), 0)
+      assert.deepEqual(await first.locator('tr').nth(1).locator('td').allTextContents(), ['所在城市', '南宁市'])
+      assert.equal(await first.locator('tr').nth(2).locator('td').nth(1).textContent(), '南宁<script>')
+      assert.equal(await first.locator('.section-body br').count(), 1)
+      assert.match(await sheet.locator('.sheet').nth(1).locator('img.photo').getAttribute('src'), /^data:image\/png;base64,/)
+      await t.screenshot('personnel-print-preview')
+      await closePreview(t, box)
+      assert.equal(JSON.parse(await t.page.evaluate(() => localStorage.getItem('baseinfo-print-settings'))).printTitle, '花名册')
+
+      // the next print starts without the template: the default layout
+      await rowOf(screen, 'P01').locator('.el-checkbox').click()
+      await menuEntry(t, screen, 'menu-print', '打印选中的人员档案资料')
+      await settings.waitFor()
+      await settings.locator('.el-upload-list__item').waitFor({ state: 'detached' })
+      assert.equal(await settings.locator('input[placeholder="请输入打印标题"]').inputValue(), '花名册')
+      await settings.locator('button:has-text("确 定")').click()
+      const again = await preview(t)
+      assert.equal(await again.sheet.locator('.sheet').count(), 1)
+      assert.equal(await again.sheet.locator('tr').count(), 16)
+      assert.equal(await again.sheet.locator('.no-photo').textContent(), '暂无照片')
+      assert.equal(await again.sheet.locator('.section-title').count(), 5)
+      await closePreview(t, again.box)
+      await removePeople(t, 'P')
+    }
+  ],
+  [
+    'personnel: transferring one and several people; the transfer history searched, undone by a delete, exported and printed',
+    personnel,
+    async (t) => {
+      await begin(t)
+      await removePeople(t, 'T')
+      await ensureEntry(t, 'trade', '正式工')
+      await addPeople(t, [
+        person('T01', '庚一', { department: '技术部', position: '经理' }),
+        person('T02', '庚二', { department: '生产部' }),
+        person('T03', '庚三', { department: '生产部' })
+      ])
+      const screen = await openPersonnel(t)
+      await searchList(t, screen, 'T0')
+      await menuEntry(t, screen, 'menu-other', '人员调动')
+      await waitMessage(t, '请在表格内选取要调动的人员记录！')
+      await rowOf(screen, 'T01').locator('.el-checkbox').click()
+      await menuEntry(t, screen, 'menu-other', '人员调动')
+      assert.equal(await confirmBox(t), '确认要调动选取人员吗？')
+      const single = dialog(t, '人员调动')
+      await single.waitFor()
+      assert.ok((await single.locator('table.before').textContent()).includes('技术部'))
+      assert.equal(await single.locator('.el-form-item:has-text("调动日期") input').inputValue(), await today(t))
+      await t.page.waitForFunction(() => document.activeElement && document.activeElement.closest('.field-newDepartment'))
+      await single.locator('.field-newDepartment input').fill('财务部')
+      await pick(t, single, 'field-newTrade', '选择工种类型  (可在表格内双击行选取)', '正式工')
+      await t.screenshot('personnel-transfer')
+      await single.locator('button:has-text("保 存")').click()
+      await waitMessage(t, '人员调动保存成功！')
+      await settled(t)
+      assert.deepEqual(await columnTexts(screen, '部门'), ['财务部', '生产部', '生产部'])
+      assert.deepEqual(await columnTexts(screen, '工种'), ['正式工', '', ''])
+
+      await rowOf(screen, 'T02').locator('.el-checkbox').click()
+      await rowOf(screen, 'T03').locator('.el-checkbox').click()
+      await menuEntry(t, screen, 'menu-other', '人员调动')
+      await confirmBox(t)
+      const batch = dialog(t, '批量人员调动')
+      await batch.waitFor()
+      assert.deepEqual(await columnTexts(batch, '编号'), ['T02', 'T03'])
+      await batch.locator('.field-newDepartment input').fill('销售部')
+      await batch.locator('button:has-text("保 存")').click()
+      await waitMessage(t, '批量调动保存成功！')
+      await settled(t)
+      assert.deepEqual(await columnTexts(screen, '部门'), ['财务部', '销售部', '销售部'])
+
+      await menuEntry(t, screen, 'menu-other', '人员调动查询')
+      const history = dialog(t, '人员调动信息')
+      await history.waitFor()
+      assert.deepEqual(await searchHistory(t, history, 'T0'), ['T03', 'T02', 'T01'])
+      assert.deepEqual(await columnTexts(history, '原部门'), ['生产部', '生产部', '技术部'])
+      await t.screenshot('personnel-transfer-history')
+      const workbook = await downloaded(t, () => menuEntry(t, history, 'menu-export', '导出当前页人员调动信息'), /^transfer_\d{13}\.xlsx$/)
+      assert.deepEqual(workbook.columnA, ['编号', 'T03', 'T02', 'T01'])
+      const report = await reportPreview(t, history, '打印当前页人员调动数据记录', '人员调动信息报表')
+      assert.ok(report.heads.includes('原部门') && !report.heads.includes('登记人'))
+      assert.deepEqual([report.rows, report.count], [3, '共 3 条记录'])
+      assert.equal(JSON.parse(await t.page.evaluate(() => localStorage.getItem('transfer-print-settings'))).showRecordCount, true)
+
+      // deleting T01's row puts its old department back
+      await rowOf(history, 'T01').locator('.row-delete').click()
+      assert.equal(await confirmBox(t), '确认要删除这条调动信息记录吗？删除后对应人员记录的调动信息将还原。')
+      await waitMessage(t, '删除成功！')
+      await settled(t)
+      assert.deepEqual(await columnTexts(history, '编号'), ['T03', 'T02'])
+      await history.locator('.toolbar button:has-text("关闭")').click()
+      await searchList(t, screen, 'T0')
+      assert.deepEqual(await columnTexts(screen, '部门'), ['技术部', '销售部', '销售部'])
+      await removePeople(t, 'T')
+    }
+  ],
+  [
+    'personnel: resigning one and several people; the resignation history with its refused undo; the resigned people’s archive searched, printed, exported and deleted',
+    personnel,
+    async (t) => {
+      await begin(t)
+      await removePeople(t, 'Q')
+      await ensureEntry(t, 'resignation', '个人原因')
+      await addPeople(t, [person('Q01', '辛一', { department: '技术部' }), person('Q02', '辛二'), person('Q03', '辛三')])
+      const screen = await openPersonnel(t)
+      await searchList(t, screen, 'Q0')
+      await rowOf(screen, 'Q01').locator('.el-checkbox').click()
+      await menuEntry(t, screen, 'menu-other', '人员离职')
+      assert.equal(await confirmBox(t), '确认要将选取的人员办理离职吗？')
+      const single = dialog(t, '人员离职')
+      await single.waitFor()
+      assert.equal(await single.locator('.el-form-item:has-text("离职日期") input').inputValue(), await today(t))
+      await single.locator('button:has-text("保 存")').click()
+      await waitMessage(t, '请填写离职原因！')
+      await pick(t, single, 'field-remark', '选择离职原因  (可在表格内双击行选取)', '个人原因')
+      await single.locator('button:has-text("保 存")').click()
+      await waitMessage(t, '人员离职保存成功！')
+      await settled(t)
+      assert.deepEqual(await columnTexts(screen, '编号'), ['Q02', 'Q03'])
+
+      await rowOf(screen, 'Q02').locator('.el-checkbox').click()
+      await rowOf(screen, 'Q03').locator('.el-checkbox').click()
+      await menuEntry(t, screen, 'menu-other', '人员离职')
+      await confirmBox(t)
+      const batch = dialog(t, '批量人员离职')
+      await batch.waitFor()
+      await batch.locator('.field-remark input').fill('合同到期')
+      await batch.locator('button:has-text("保 存")').click()
+      await waitMessage(t, '批量离职保存成功！')
+      await settled(t)
+      assert.deepEqual(await columnTexts(screen, '编号'), [])
+
+      await menuEntry(t, screen, 'menu-other', '人员离职查询')
+      const history = dialog(t, '人员离职信息')
+      await history.waitFor()
+      assert.deepEqual(await searchHistory(t, history, 'Q0'), ['Q03', 'Q02', 'Q01'])
+      assert.deepEqual(await columnTexts(history, '离职原因'), ['合同到期', '合同到期', '个人原因'])
+      const workbook = await downloaded(t, () => menuEntry(t, history, 'menu-export', '导出所有或选中人员离职信息'), /^resign_\d{13}\.xlsx$/)
+      assert.deepEqual(workbook.columnA.filter((b) => b !== '编号' && b.startsWith('Q')).sort(), ['Q01', 'Q02', 'Q03'])
+      const report = await reportPreview(t, history, '打印当前页人员离职数据记录', '人员离职信息报表')
+      assert.deepEqual([report.rows, report.count], [3, '共 3 条记录'])
+      // Q02 cannot come back while another person bears the number in service
+      await addPeople(t, [person('Q02', '新辛二')])
+      await rowOf(history, 'Q02').locator('.row-delete').click()
+      assert.equal(await confirmBox(t), '确认要删除这条离职信息记录吗？删除后对应人员记录将恢复成：在职！')
+      await waitMessage(t, '恢复在职失败！该编号：Q02已有在职人员！')
+      assert.deepEqual(await columnTexts(history, '编号'), ['Q03', 'Q02', 'Q01'])
+      await rowOf(history, 'Q03').locator('.row-delete').click()
+      await confirmBox(t)
+      await waitMessage(t, '删除成功！')
+      await settled(t)
+      // the row of Q02 is listed with each person who bears the number
+      assert.deepEqual(await columnTexts(history, '编号'), ['Q02', 'Q02', 'Q01'])
+      await history.locator('.toolbar button:has-text("关闭")').click()
+      await searchList(t, screen, 'Q0')
+      assert.deepEqual(await columnTexts(screen, '姓名'), ['辛三', '新辛二'])
+
+      // the archive lists only resigned people, whatever the search
+      await menuEntry(t, screen, 'menu-other', '离职人员历史档案')
+      const archive = dialog(t, '离职人员历史档案信息')
+      await archive.waitFor()
+      await archive.locator('.toolbar button:has-text("查询")').click()
+      const search = dialog(t, '高级查询')
+      await search.waitFor()
+      await search.locator('.field-bid input').fill('Q0')
+      await search.locator('button:has-text("查 询")').click()
+      await settled(t)
+      assert.deepEqual(await columnTexts(archive, '编号'), ['Q01', 'Q02'])
+      assert.deepEqual(await columnTexts(archive, '姓名'), ['辛一', '辛二'])
+      const archived = await downloaded(t, () => menuEntry(t, archive, 'menu-export', '导出当前页离职人员历史档案信息'), /^resign_history_\d{13}\.xlsx$/)
+      assert.deepEqual(archived.columnA, ['编号', 'Q01', 'Q02'])
+      await menuEntry(t, archive, 'menu-print', '打印当前页离职人员历史档案资料')
+      const printed = await preview(t)
+      assert.equal((await printed.box.locator('.previewHeader > div').first().textContent()).trim(), '离职人员历史档案信息表打印预览')
+      assert.equal(await printed.sheet.locator('.sheet').count(), 2)
+      const sixth = await printed.sheet.locator('.sheet').first().locator('tr').nth(5).locator('td').allTextContents()
+      assert.equal(sixth[2], '身份证号码')
+      assert.equal(await printed.sheet.locator('.no-photo').count(), 2)
+      await t.screenshot('personnel-archive-print')
+      await closePreview(t, printed.box)
+
+      // deleting the resigned Q02 keeps the history of the number Q02 in service bears
+      await rowOf(archive, 'Q02').locator('.row-delete').click()
+      assert.equal(await confirmBox(t), '确认要删除该离职历史信息记录 (编号：Q02，姓名：辛二) 吗？')
+      await waitMessage(t, '删除成功！')
+      await rowOf(archive, 'Q01').locator('.el-checkbox').click()
+      await archive.locator('.toolbar button:has-text("批量删除")').click()
+      assert.equal(await confirmBox(t), '确认删除选中的离职历史信息记录吗？共 1 项。')
+      await waitMessage(t, '删除成功！')
+      await settled(t)
+      assert.deepEqual(await columnTexts(archive, '编号'), [])
+      const left = (await call(t, 'GET:/rsda/baseinfo/listResignInfo', { pageNum: 1, pageSize: 10, bid: 'Q0' })).rows.map((r) => r.bid)
+      assert.deepEqual(left, ['Q02'])
+      await archive.locator('.toolbar button:has-text("关闭")').click()
+      await removePeople(t, 'Q')
+    }
+  ],
+  [
+    'personnel: a user whose role lacks a permission string is stopped with the refusal, on the page and by the program',
+    personnel,
+    async (t) => {
+      const calls = await begin(t)
+      await removePeople(t, 'U')
+      await addPeople(t, [person('U01', '壬一')])
+      const viewer = { userName: 'filesviewer', nickName: '档案查看员', password: 'Viewer#2026' }
+      const roleName = '档案查看'
+      const menus = (await call(t, 'GET:/system/menu/list')).data
+      const byPerm = (perm) => menus.find((m) => m.perms === perm).menuId
+      for (const r of (await call(t, 'GET:/system/role/list', { pageNum: 1, pageSize: 50, roleName })).rows || []) await call(t, 'DELETE:/system/role/' + r.roleId)
+      assert.equal((await call(t, 'POST:/system/role', { roleName, roleSort: 4, status: '0', menuIds: [1, 200, byPerm('files:baseinfo:export')], menuCheckStrictly: true })).code, 200)
+      const role = (await call(t, 'GET:/system/role/list', { pageNum: 1, pageSize: 50, roleName })).rows[0]
+      for (const u of (await call(t, 'GET:/system/user/list', { pageNum: 1, pageSize: 50, userName: viewer.userName })).rows || []) await call(t, 'DELETE:/system/user/' + u.userId)
+      assert.equal((await call(t, 'POST:/system/user', { ...viewer, status: '0', roleIds: [role.roleId] })).code, 200)
+      try {
+        await switchUser(t, viewer.userName, viewer.password)
+        const screen = await openPersonnel(t)
+        await searchList(t, screen, 'U01')
+        calls.length = 0
+        await screen.locator('.toolbar button:has-text("档案登记")').click()
+        await waitMessage(t, '您没有权限操作该功能！请联系管理员进行授权。')
+        await rowOf(screen, 'U01').locator('.row-delete').click()
+        await t.page.locator('.el-message .el-message__content', { hasText: '您没有权限操作该功能！请联系管理员进行授权。' }).nth(1).waitFor()
+        assert.equal(await t.page.locator('.el-dialog:visible, .el-message-box:visible').count(), 0, 'nothing opens')
+        assert.deepEqual(calls.map((c) => c.route), ['GET:/common/getMenuRoleByUserId', 'GET:/common/getMenuRoleByUserId'])
+        await t.screenshot('personnel-refused')
+        // what the role holds still works
+        const workbook = await downloaded(t, () => menuEntry(t, screen, 'menu-excel', '导出当前页档案资料'), /^baseinfo_\d{13}\.xlsx$/)
+        assert.deepEqual(workbook.columnA, ['编号', 'U01'])
+        // and the program refuses what it does not, whatever the page does
+        assert.deepEqual(await call(t, 'POST:/rsda/baseinfo/addBaseInfo', person('U02', '越权')), { code: 500, msg: '当前操作没有权限' })
+        assert.equal((await call(t, 'GET:/rsda/baseinfo/list', { pageNum: 1, pageSize: 10, bid: 'U02' })).total, 0)
+      } finally {
+        await call(t, 'POST:/login', { username: 'admin', password: adminPassword })
+        for (const u of (await call(t, 'GET:/system/user/list', { pageNum: 1, pageSize: 50, userName: viewer.userName })).rows || []) await call(t, 'DELETE:/system/user/' + u.userId)
+        await call(t, 'DELETE:/system/role/' + role.roleId)
+        await removePeople(t, 'U')
+      }
     }
   ]
 ]

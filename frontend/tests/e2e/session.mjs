@@ -142,8 +142,9 @@ export function writeFile(name, text) {
   return path
 }
 
+// The open dialog of that title (a closed one may stay in the page).
 export function dialog(t, title) {
-  return t.page.locator('.el-dialog').filter({ has: t.page.locator(`.el-dialog__title:text-is("${title}")`) })
+  return t.page.locator('.el-dialog:visible').filter({ has: t.page.locator(`.el-dialog__title:text-is("${title}")`) })
 }
 
 export async function messages(t) {
