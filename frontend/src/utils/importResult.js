@@ -29,6 +29,11 @@ export function showImportResult(answer) {
   return ElMessageBox.alert(message, '导入结果', { confirmButtonText: '确定' }).catch(() => {})
 }
 
+// What an import dialog takes: a name ending in .xls or .xlsx, any letter case.
+export function isWorkbookName(name) {
+  return /\.(xls|xlsx)$/i.test(String(name ?? ''))
+}
+
 // Reads a chosen workbook as a data address and keeps its Base64 part.
 export function readFileBase64(file) {
   return new Promise((resolve, reject) => {

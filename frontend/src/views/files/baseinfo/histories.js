@@ -1,7 +1,9 @@
-// The transfer and resignation histories: what tells the two screens and their
-// search dialogs apart.
-import { delResignInfo, delTransferInfo, exportUrls, listResignInfo, listTransferInfo } from '@/api/rsda/baseinfo'
-import { nbsp, spread } from './personnel'
+// The list dialogs of the personnel screen's histories: transfers,
+// resignations and the resigned people's archive. What tells them apart.
+import { delBaseInfo, delResignInfo, delTransferInfo, exportUrls, listBaseInfo, listResignInfo, listTransferInfo } from '@/api/rsda/baseinfo'
+import { openPrintPreview } from '@/utils/printPreview'
+import { advancedQuery, deleteQuestion, nbsp, spread } from './personnel'
+import { buildDefaultPrintHtml, loadPhotos, loadPrintSettings, sheetVariants } from './print/personSheet'
 
 // "原职务" → "原  职  务": three characters line up with four.
 const spread3 = (text) => text[0] + nbsp(2) + text[1] + nbsp(2) + text[2]
@@ -13,15 +15,17 @@ export const histories = {
     list: listTransferInfo,
     remove: delTransferInfo,
     deletePerm: 'files:baseinfo:diaodonginfo_delete',
-    confirmOne: '确认要删除这条调动信息记录吗？删除后对应人员记录的调动信息将还原。',
-    confirmMany: (n) => '确认删除选中的调动信息记录吗？共 ' + n + ' 条，删除后对应人员记录的调动信息将还原。',
+    question: (rowOrRows) =>
+      Array.isArray(rowOrRows)
+        ? '确认删除选中的调动信息记录吗？共 ' + rowOrRows.length + ' 条，删除后对应人员记录的调动信息将还原。'
+        : '确认要删除这条调动信息记录吗？删除后对应人员记录的调动信息将还原。',
     exportUrl: exportUrls.transfer,
     exportItems: ['导出当前页人员调动信息', '导出所有或选中人员调动信息'],
     exportFile: 'transfer_',
     nothingToExport: '表格内没有可导出的人员调动信息数据！',
     printItems: ['打印当前页人员调动数据记录', '打印选中的人员调动数据记录'],
-    printPrefix: 'transfer',
-    printTitle: '人员调动信息报表',
+    report: { prefix: 'transfer', title: '人员调动信息报表' },
+    tableSettings: true,
     textKeys: [
       'bid', 'name', 'oldDepartment', 'newDepartment', 'oldProfessional', 'newProfessional', 'oldPosition', 'newPosition',
       'oldJobtitle', 'newJobtitle', 'oldTrade', 'newTrade', 'remark', 'createBy'
@@ -45,15 +49,17 @@ export const histories = {
     list: listResignInfo,
     remove: delResignInfo,
     deletePerm: 'files:baseinfo:lizhiinfo_delete',
-    confirmOne: '确认要删除这条离职信息记录吗？删除后对应人员记录将恢复成：在职！',
-    confirmMany: (n) => '确认删除选中的离职信息记录吗？共 ' + n + ' 条，删除后对应人员记录将恢复成：在职！',
+    question: (rowOrRows) =>
+      Array.isArray(rowOrRows)
+        ? '确认删除选中的离职信息记录吗？共 ' + rowOrRows.length + ' 条，删除后对应人员记录将恢复成：在职！'
+        : '确认要删除这条离职信息记录吗？删除后对应人员记录将恢复成：在职！',
     exportUrl: exportUrls.resign,
     exportItems: ['导出当前页人员离职信息', '导出所有或选中人员离职信息'],
     exportFile: 'resign_',
     nothingToExport: '表格内没有可导出的人员离职信息数据！',
     printItems: ['打印当前页人员离职数据记录', '打印选中的人员离职数据记录'],
-    printPrefix: 'resign',
-    printTitle: '人员离职信息报表',
+    report: { prefix: 'resign', title: '人员离职信息报表' },
+    tableSettings: true,
     textKeys: ['bid', 'name', 'beforeDepartment', 'beforeProfessional', 'beforePosition', 'beforeJobtitle', 'beforeTrade', 'remark', 'createBy'],
     ranges: { employDateRange: ['employDateStart', 'employDateEnd'], resignDateRange: ['resignDateStart', 'resignDateEnd'] },
     searchRows: [
@@ -67,7 +73,7 @@ export const histories = {
   }
 }
 
-// The query of "刷新": every filter empty, substring search.
+// The query of "刷新" of a history: every filter empty, substring search.
 export function emptyHistoryQuery(kind) {
   const query = { pageNum: 1, pageSize: 10, searchMode: '1' }
   for (const key of kind.textKeys) query[key] = ''
@@ -75,7 +81,7 @@ export function emptyHistoryQuery(kind) {
   return query
 }
 
-// The query a search dialog's answer makes.
+// The query a history's search dialog's answer makes.
 export function historySearchQuery(kind, answer) {
   const { queryParams } = answer
   const query = { pageNum: queryParams.pageNum, pageSize: queryParams.pageSize, searchMode: queryParams.searchMode }
@@ -87,4 +93,39 @@ export function historySearchQuery(kind, answer) {
     query[end] = both ? range[1] : ''
   }
   return query
+}
+
+for (const kind of [histories.transfer, histories.resign]) {
+  // the first load sends no search mode: it means nothing to these lists
+  kind.startQuery = () => ({ pageNum: 1, pageSize: 10, seachModle: 1 })
+  kind.refreshQuery = () => emptyHistoryQuery(kind)
+  kind.searchQuery = (answer) => historySearchQuery(kind, answer)
+}
+
+// The resigned people's whole records: listed, exported and deleted through the
+// personnel routes, always with the resigned flag; printed one sheet a person.
+const resignedOnly = () => ({ pageNum: 1, pageSize: 10, seachModle: 1, sflz: true })
+histories.resigned = {
+  title: '离职人员历史档案信息',
+  listKey: 'baseinfo',
+  list: listBaseInfo,
+  remove: delBaseInfo,
+  deletePerm: 'files:baseinfo:lizhiHistory_delete',
+  question: (rowOrRows) => deleteQuestion(rowOrRows, '离职历史信息记录'),
+  exportUrl: exportUrls.baseinfo,
+  exportItems: ['导出当前页离职人员历史档案信息', '导出所有或选中离职人员历史档案信息'],
+  exportFile: 'resign_history_',
+  nothingToExport: '表格内没有可导出的人员离职信息数据！',
+  printItems: ['打印当前页离职人员历史档案资料', '打印选中的离职人员历史档案资料'],
+  tableSettings: false,
+  startQuery: resignedOnly,
+  refreshQuery: resignedOnly,
+  // the personnel search dialog's four parts, kept to resigned people
+  searchQuery: (...parts) => ({ ...advancedQuery(parts), sflz: true }),
+  async printSheets(records, columns, photos) {
+    const variant = sheetVariants.resigned
+    await loadPhotos(records, photos)
+    const html = buildDefaultPrintHtml(records, loadPrintSettings(variant.defaults), { columns, photos, variant })
+    await openPrintPreview(html, { title: variant.previewTitle })
+  }
 }
