@@ -24,12 +24,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/api/current_user.h"
 #include "app/service/system/log_writer.h"
-#include "application.h"
+#include "bench/bench_app.h"
 #include "common/utils/base64.h"
 #include "common/utils/xlsx_reader.h"
-#include "framework/datetime/datetime.h"
 
 namespace {
 
@@ -38,23 +36,13 @@ constexpr int kExported = 10000;   // all in service
 const char* const kFirstPage = R"({"pageNum":1,"pageSize":10})";
 const char* const kExportBody = R"({"selections":"all"})";
 
-class NullRuntime : public corvex::ShellRuntime {
-public:
-    void Quit() override {}
-    void Emit(const std::string&) override {}
-};
-
 double peakRssMb() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return static_cast<double>(u.ru_maxrss) / 1024.0;
 }
 
-struct Fixture {
-    std::string dir;
-    std::unique_ptr<corvex::App> app;
-    NullRuntime runtime;
-    sqlite3* bare = nullptr;
+struct Fixture : bench::BenchApp {
     std::string middlePage;       // the list body of the middle page
     int64_t middleOffset = 0;
     std::vector<std::string> shownFields;    // the export's columns, in order
@@ -63,27 +51,11 @@ struct Fixture {
     std::string exported;         // the exported workbook's bytes
     std::string exportedPath;
 
-    Fixture(int people, bool someResigned) {
-        corvex::PinLocalZone();  // as the program does at start
-        char tmpl[] = "/tmp/corvex-bench-XXXXXX";
-        dir = mkdtemp(tmpl);
-        const std::string db = dir + "/corvexarc.db";
-        std::filesystem::copy_file(std::string(CORVEX_BINARY_DIR) + "/corvexarc.db", db);
-        app = std::make_unique<corvex::App>(dir);
-        app->Startup(&runtime);
-        sqlite3_open(db.c_str(), &bare);
+    // The column-display rows come with the shipped database.
+    Fixture(int people, bool someResigned) : BenchApp(std::string(CORVEX_BINARY_DIR) + "/corvexarc.db") {
         sqlite3_busy_timeout(bare, 5000);
         fill(people, someResigned);
-        auto admin = std::make_shared<corvex::UserTokenResponse>();
-        admin->UserId = 1;
-        admin->UserName = "admin";
-        corvex::SetCurrentUser(admin);
         readColumns();
-    }
-    ~Fixture() {
-        sqlite3_close(bare);
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
 
     void fill(int people, bool someResigned) {

@@ -1,16 +1,11 @@
 // The operation-log list, filtered and paged, over 1,000,000 rows: through
 // ApiCall against the bare SQLite statements that fetch the same rows.
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <memory>
 #include <string>
 
-#include "app/api/current_user.h"
-#include "application.h"
+#include "bench/bench_app.h"
 
 namespace {
 
@@ -18,26 +13,8 @@ constexpr int kRows = 1000000;
 const char* kBody =
     R"({"pageNum":3,"pageSize":10,"businessType":2,"status":"0","operTimeBegin":"2025-03-01 00:00:00","operTimeEnd":"2025-03-31 23:59:59"})";
 
-class NullRuntime : public corvex::ShellRuntime {
-public:
-    void Quit() override {}
-    void Emit(const std::string&) override {}
-};
-
-struct Fixture {
-    std::string dir;
-    std::unique_ptr<corvex::App> app;
-    NullRuntime runtime;
-    sqlite3* bare = nullptr;
-
+struct Fixture : bench::BenchApp {
     Fixture() {
-        char tmpl[] = "/tmp/corvex-bench-XXXXXX";
-        dir = mkdtemp(tmpl);
-        const std::string db = dir + "/corvexarc.db";
-        std::fclose(std::fopen(db.c_str(), "w"));
-        app = std::make_unique<corvex::App>(dir);
-        app->Startup(&runtime);  // migrates the tables and their indexes
-        sqlite3_open(db.c_str(), &bare);
         sqlite3_exec(bare, "BEGIN", nullptr, nullptr, nullptr);
         sqlite3_stmt* ins = nullptr;
         sqlite3_prepare_v2(bare,
@@ -61,15 +38,6 @@ struct Fixture {
         }
         sqlite3_finalize(ins);
         sqlite3_exec(bare, "COMMIT", nullptr, nullptr, nullptr);
-        auto admin = std::make_shared<corvex::UserTokenResponse>();
-        admin->UserId = 1;
-        admin->UserName = "admin";
-        corvex::SetCurrentUser(admin);
-    }
-    ~Fixture() {
-        sqlite3_close(bare);
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
 };
 

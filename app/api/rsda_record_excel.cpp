@@ -20,12 +20,6 @@ namespace {
 constexpr size_t kRecordDateForms = 13;
 constexpr double kDefaultWidth = 15;
 
-std::string join(const std::vector<std::string>& items, const std::string& sep) {
-    std::string out;
-    for (size_t i = 0; i < items.size(); ++i) out += (i ? sep : "") + items[i];
-    return out;
-}
-
 }  // namespace
 
 // ---- shared workbook pieces ------------------------------------------------------------
@@ -97,7 +91,7 @@ void mapRowByKeys(const std::vector<std::string>& keys, const std::vector<std::s
 Answer importErrorsAnswer(const std::vector<std::string>& errors) {
     std::vector<std::string> numbered;
     for (size_t i = 0; i < errors.size(); ++i) numbered.push_back(std::to_string(i + 1) + "、" + errors[i]);
-    return errorMsg("导入失败，共 " + std::to_string(errors.size()) + " 条数据错误：<br/>" + join(numbered, "<br/>"));
+    return errorMsg("导入失败，共 " + std::to_string(errors.size()) + " 条数据错误：<br/>" + JoinTexts(numbered, "<br/>"));
 }
 
 // ---- the helpers ---------------------------------------------------------------------

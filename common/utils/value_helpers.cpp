@@ -179,4 +179,13 @@ std::string Padl(std::string_view text, int n, std::string_view pad) {
     return repeat(pad, width - text.size()) + std::string(text);
 }
 
+std::string JoinTexts(const std::vector<std::string>& items, std::string_view sep) {
+    std::string out;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i) out += sep;
+        out += items[i];
+    }
+    return out;
+}
+
 }  // namespace corvex

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "framework/datetime/datetime.h"
 
@@ -24,6 +25,9 @@ std::string toCamelCase(std::string_view text);
 // True for a non-empty UTF-8 text made only of decimal digits: 0-9, and above
 // U+00FF the decimal digits of any script (such as full-width ０-９).
 bool IsNumeric(std::string_view text);
+
+// The items joined by sep.
+std::string JoinTexts(const std::vector<std::string>& items, std::string_view sep);
 
 // Left-pads text with pad to n bytes; a longer text keeps its last n bytes.
 std::string Padl(std::string_view text, int n, std::string_view pad);

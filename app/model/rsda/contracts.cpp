@@ -6,8 +6,8 @@ const RecordDef& Contracts::Def() {
     using S = Contracts;
     static const RecordDef def = RecordBuilder<S>(TableName(), "Contracts")
                                      .REC_KEY(S, Id)
-                                     .REC_FIELD(S, Bid)
-                                     .REC_FIELD(S, ContractNumber)
+                                     .REC_FIELD(S, Bid).index("idx_contracts_bid")
+                                     .REC_FIELD(S, ContractNumber).index("idx_contracts_contract_number")
                                      .REC_FIELD(S, ContractType)
                                      .REC_FIELD(S, SignDate)
                                      .REC_FIELD(S, EffectiveDate)

@@ -223,14 +223,18 @@ TEST_F(RsdaTables, SchemaHasExactlyTheDeclaredColumns) {
         EXPECT_NE(sql[0][0].find("AUTOINCREMENT"), std::string::npos) << t;
     }
 
-    // The only indexes besides the keys: the contract id of the three contract sub-tables.
+    // The only indexes besides the keys: the contract id of the three contract sub-tables,
+    // and the person and the number of a contract, which existing databases may hold twice.
     EXPECT_EQ(Texts("SELECT tbl_name, name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL "
-                    "ORDER BY tbl_name"),
+                    "ORDER BY tbl_name, name"),
               (std::vector<std::vector<std::string>>{
                   {"contract_attachments", "idx_contract_attachments_contract_id"},
                   {"contract_renewals", "idx_contract_renewals_contract_id"},
                   {"contract_terminations", "idx_contract_terminations_contract_id"},
+                  {"contracts", "idx_contracts_bid"},
+                  {"contracts", "idx_contracts_contract_number"},
               }));
+    for (const auto& idx : Texts("PRAGMA index_list(`contracts`)")) EXPECT_EQ(idx[2], "0") << idx[1];
     for (const auto& t : {"contract_attachments", "contract_renewals", "contract_terminations"}) {
         auto cols = Texts(std::string("PRAGMA index_list(`") + t + "`)");
         ASSERT_EQ(cols.size(), 1u) << t;
