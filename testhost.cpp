@@ -1,7 +1,8 @@
 // The headless twin of the window: the same application object behind a
 // loopback HTTP bridge, for browser tests and for checking routes from outside.
-//   testhost --app-dir DIR --port PORT [--now "YYYY-MM-DD hh:mm:ss"]
-// --now starts the program's clock at that local time and lets it run.
+//   testhost --app-dir DIR --port PORT [--now "YYYY-MM-DD hh:mm:ss"] [--tick-ms N]
+// --now starts the program's clock at that local time and lets it run;
+// --tick-ms sets the period of the automatic-backup task (60000 by default).
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include "app/service/database/database_backup.h"
 #include "application.h"
 #include "config/config.h"
 #include "framework/datetime/clock.h"
@@ -68,7 +70,7 @@ void sendAsIs(httplib::Response& res, std::string text, const std::string& mime)
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: testhost --app-dir DIR --port PORT [--now \"YYYY-MM-DD hh:mm:ss\"]\n");
+    std::fprintf(stderr, "usage: testhost --app-dir DIR --port PORT [--now \"YYYY-MM-DD hh:mm:ss\"] [--tick-ms N]\n");
     return 2;
 }
 
@@ -91,6 +93,9 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGTERM);
     sigaddset(&stopSignals, SIGINT);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    // A write past the file-size limit fails with an error the program
+    // answers, instead of ending it.
+    std::signal(SIGXFSZ, SIG_IGN);
 
     std::string appDir;
     int port = -1;
@@ -103,6 +108,10 @@ int main(int argc, char** argv) {
             auto start = corvex::parseTimeLayout(argv[i + 1], "YYYY-MM-DD hh:mm:ss");
             if (!start) return usage();
             corvex::SetClock(*start, true);
+        } else if (std::strcmp(argv[i], "--tick-ms") == 0) {
+            int ms = std::atoi(argv[i + 1]);
+            if (ms <= 0) return usage();
+            corvex::SetAutoBackupPeriod(std::chrono::milliseconds(ms));
         } else {
             return usage();
         }

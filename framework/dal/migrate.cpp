@@ -1,6 +1,7 @@
 #include "framework/dal/migrate.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <set>
 
@@ -95,6 +96,14 @@ Status InitDatabase(const std::string& path) {
     SetSharedDB(*opened);
     migrateAndSeed();
     return {};
+}
+
+void InitDatabaseOrExit(const std::string& path) {
+    Status opened = InitDatabase(path);
+    if (opened.ok()) return;
+    std::fprintf(stderr, "数据库打开失败: %s\n", opened.message().c_str());
+    std::fflush(stderr);
+    std::_Exit(1);
 }
 
 void migrateAndSeed() {
