@@ -13,7 +13,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include <httplib.h>
@@ -57,16 +59,22 @@ const char* kBridgeScript = R"JS((function () {
 
 // Sent as is: the library would otherwise compress every answer at brotli's
 // slowest setting, seconds for the page's largest script or a large export.
-void sendAsIs(httplib::Response& res, std::string text, const std::string& mime) {
-    if (text.empty()) {  // an empty provider would never finish
+// The bytes are read where they lie; owner, if any, keeps them alive.
+void sendBytes(httplib::Response& res, std::string_view data, const std::string& mime,
+               std::shared_ptr<const std::string> owner = nullptr) {
+    if (data.empty()) {  // an empty provider would never finish
         res.set_content("", mime);
         return;
     }
-    auto content = std::make_shared<std::string>(std::move(text));
-    res.set_content_provider(content->size(), mime, [content](size_t offset, size_t length, httplib::DataSink& sink) {
-        sink.write(content->data() + offset, length);
+    res.set_content_provider(data.size(), mime, [data, owner](size_t offset, size_t length, httplib::DataSink& sink) {
+        sink.write(data.data() + offset, length);
         return true;
     });
+}
+
+void sendAsIs(httplib::Response& res, std::string text, const std::string& mime) {
+    auto owner = std::make_shared<const std::string>(std::move(text));
+    sendBytes(res, *owner, mime, owner);
 }
 
 int usage() {
@@ -176,13 +184,16 @@ int main(int argc, char** argv) {
             res.set_content("not found", "text/plain");
             return;
         }
-        std::string content(asset->data);
-        if (req.path == "/" || req.path == "/index.html") {
-            const std::string tag = "<script src=\"/__testhost/bridge.js\"></script>";
-            size_t at = content.find("<script");
-            if (at == std::string::npos) at = content.find("</head>");
-            content.insert(at == std::string::npos ? 0 : at, tag);
+        if (req.path != "/" && req.path != "/index.html") {
+            // the page's own files, straight from the executable
+            sendBytes(res, asset->data, asset->mime);
+            return;
         }
+        std::string content(asset->data);
+        const std::string tag = "<script src=\"/__testhost/bridge.js\"></script>";
+        size_t at = content.find("<script");
+        if (at == std::string::npos) at = content.find("</head>");
+        content.insert(at == std::string::npos ? 0 : at, tag);
         sendAsIs(res, std::move(content), asset->mime);
     });
 
