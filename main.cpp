@@ -12,6 +12,7 @@
 
 #include "application.h"
 #include "config/config.h"
+#include "framework/datetime/datetime.h"
 #include "platform/desktop.h"
 #include "platform/window.h"
 
@@ -31,6 +32,7 @@ corvex::SingleInstanceLock checkSingleInstance() {
 }  // namespace
 
 int main() {
+    corvex::PinLocalZone();
     // Held until the process ends.
     corvex::SingleInstanceLock instance = checkSingleInstance();
 

@@ -81,6 +81,7 @@ std::string bodyArgs(const std::string& body, nlohmann::json& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    corvex::PinLocalZone();
     // SIGTERM and SIGINT are taken by one waiting thread, not by a handler:
     // stopping the server is not safe inside a handler, and a signal that
     // comes before the server listens must still end it. Blocked here, before

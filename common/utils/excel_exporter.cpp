@@ -423,7 +423,9 @@ Result<std::string> ExcelExporter::ExportToBytes() {
         auto sheetRow = static_cast<lxw_row_t>(row + 1 + i);
         for (size_t j = 0; j < ncols; ++j) {
             const Json* v = nullptr;
-            if (item.is_object() && j < Fields.size()) {
+            if (item.is_array()) {
+                if (j < item.size()) v = &item[j];
+            } else if (item.is_object() && j < Fields.size()) {
                 auto it = item.find(Fields[j]);
                 if (it != item.end()) v = &*it;
             }

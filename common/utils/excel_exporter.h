@@ -60,8 +60,9 @@ public:
     std::vector<std::string> Headers;
     std::vector<std::string> Fields;
     std::vector<double> Widths;
-    // The rows: a JSON array of objects. Unset means no data list at all; any
-    // other JSON kind is "not a list" and refused when exporting.
+    // The rows: a JSON array of objects keyed by Fields, or of arrays holding
+    // the cells in column order. Unset means no data list at all; any other
+    // JSON kind is "not a list" and refused when exporting.
     std::optional<nlohmann::ordered_json> Data;
     std::shared_ptr<ExportOptions> Options = std::make_shared<ExportOptions>();
 

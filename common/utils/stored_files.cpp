@@ -122,7 +122,6 @@ Result<std::string> StoreUpload(const std::string& baseDir, const UploadTarget& 
     return Error(target.saveErrorPrefix + errnoText(EEXIST));
 }
 
-
 namespace {
 
 // The cleaned path of name inside folder, relative to the base; refused when it leaves the folder.
@@ -134,42 +133,6 @@ Result<std::string> insideFolder(const std::string& folder, const std::string& n
 }
 
 }  // namespace
-
-Status EnsureStoredFolder(const std::string& baseDir, const std::string& folder) {
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(baseDir) / folder, ec);
-    if (ec) return Error(ec.message());
-    return {};
-}
-
-Status WriteStoredFile(const std::string& baseDir, const std::string& folder, const std::string& name,
-                       const std::string& bytes) {
-    auto rel = insideFolder(folder, name);
-    if (!rel) return rel.error();
-    const std::filesystem::path target = std::filesystem::path(baseDir) / *rel;
-    std::string tmpl = (target.parent_path() / ".upload-XXXXXX").string();
-    int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
-    if (fd < 0) return Error(errnoText(errno));
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            int err = errno;
-            ::close(fd);
-            ::unlink(tmpl.c_str());
-            return Error(errnoText(err));
-        }
-        done += static_cast<size_t>(n);
-    }
-    ::fchmod(fd, 0644);
-    if (::close(fd) != 0 || ::rename(tmpl.c_str(), target.c_str()) != 0) {
-        int err = errno;
-        ::unlink(tmpl.c_str());
-        return Error(errnoText(err));
-    }
-    return {};
-}
 
 Status RenameStoredFile(const std::string& baseDir, const std::string& folder, const std::string& from,
                         const std::string& to) {

@@ -27,14 +27,16 @@ SqlValue readColumn(const SQLite::Column& c) {
     }
 }
 
-void bindValue(SQLite::Statement& st, int idx, const SqlValue& v) {
+// With noCopy the value must outlive the statement's run.
+void bindValue(SQLite::Statement& st, int idx, const SqlValue& v, bool noCopy = false) {
     std::visit(
         [&](const auto& x) {
             using X = std::decay_t<decltype(x)>;
             if constexpr (std::is_same_v<X, std::nullptr_t>) st.bind(idx);
             else if constexpr (std::is_same_v<X, int64_t>) st.bind(idx, static_cast<int64_t>(x));
             else if constexpr (std::is_same_v<X, double>) st.bind(idx, x);
-            else if constexpr (std::is_same_v<X, std::string>) st.bind(idx, x);
+            else if constexpr (std::is_same_v<X, std::string>) noCopy ? st.bindNoCopy(idx, x) : st.bind(idx, x);
+            else if (noCopy) st.bindNoCopy(idx, x.data(), static_cast<int>(x.size()));
             else st.bind(idx, x.data(), static_cast<int>(x.size()));
         },
         v);
@@ -133,6 +135,7 @@ Result<std::shared_ptr<Database>> Database::Open(const std::string& path) {
 
 void Database::Close() {
     std::lock_guard lock(mutex_);
+    lastStmt_.reset();
     conn_.reset();
     closed_ = true;
 }
@@ -155,7 +158,10 @@ bool Database::InTransaction() const {
 Status Database::ensureConnection() {
     if (closed_) return Error("sql: database is closed");
     auto now = std::chrono::steady_clock::now();
-    if (conn_ && txDepth_ == 0 && now - openedAt_ >= maxLifetime_) conn_.reset();
+    if (conn_ && txDepth_ == 0 && now - openedAt_ >= maxLifetime_) {
+        lastStmt_.reset();
+        conn_.reset();
+    }
     if (!conn_) {
         std::unique_ptr<SQLite::Database> fresh;
         try {
@@ -177,7 +183,13 @@ Result<Rows> Database::run(const std::string& sql, const SqlArgs& args, bool wan
     Status st = ensureConnection();
     if (!st.ok()) return st.error();
     try {
-        SQLite::Statement stmt(*conn_, expanded->first);
+        if (!lastStmt_ || lastSql_ != expanded->first) {
+            lastStmt_.reset();
+            lastStmt_ = std::make_unique<SQLite::Statement>(*conn_, expanded->first);
+            lastSql_ = expanded->first;
+        }
+        SQLite::Statement& stmt = *lastStmt_;
+        stmt.clearBindings();
         for (size_t i = 0; i < expanded->second.size(); ++i) bindValue(stmt, static_cast<int>(i + 1), expanded->second[i]);
         Rows rows;
         if (wantRows) {
@@ -193,8 +205,10 @@ Result<Rows> Database::run(const std::string& sql, const SqlArgs& args, bool wan
             }
         }
         if (changes) *changes = sqlite3_changes(conn_->getHandle());
+        stmt.tryReset();
         return rows;
     } catch (const std::exception& e) {
+        lastStmt_.reset();  // a failed statement is prepared anew
         return Error(e.what());
     }
 }
@@ -228,6 +242,7 @@ Status Database::WithConnection(const std::function<Status(sqlite3*)>& fn) {
     if (txDepth_ > 0) return Error("sql: the connection cannot be held inside a transaction");
     Status st = ensureConnection();
     if (!st.ok()) return st;
+    lastStmt_.reset();
     try {
         return fn(conn_->getHandle());
     } catch (const std::exception& e) {
@@ -294,45 +309,65 @@ void* resolvePath(void* rec, const std::vector<const FieldDef*>& path) {
 }
 }  // namespace
 
-Status Database::insertRecord(const RecordDef& def, void* rec) {
+Status Database::insertRecord(const RecordDef& def, void* rec) { return insertRecords(def, {rec}); }
+
+Status Database::insertRecords(const RecordDef& def, const std::vector<void*>& recs) {
     const auto flat = def.flatten();
-    if (def.autoTimes) {
-        TimeValue now = TimeValue::Now();
-        for (const auto& fl : flat) {
-            void* owner = resolvePath(rec, fl.path);
-            if ((fl.field->column == "create_time" || fl.field->column == "update_time") && fl.field->setTime &&
-                fl.field->isZero(owner))
-                fl.field->setTime(owner, now);
-        }
-    }
-    std::string cols, marks;
-    SqlArgs args;
-    const FieldDef* key = nullptr;
-    void* keyOwner = nullptr;
-    for (const auto& fl : flat) {
-        const FieldDef& f = *fl.field;
-        if (!f.stored()) continue;
-        void* owner = resolvePath(rec, fl.path);
-        if (f.primaryKey) {
-            key = &f;
-            keyOwner = owner;
-            if (f.isZero(owner)) continue;
-        }
-        // Declared defaults apply to empty fields.
-        if (f.defaultValue && f.isZero(owner)) continue;
-        if (!cols.empty()) { cols += ','; marks += ','; }
-        cols += quoteIdent(f.column);
-        marks += '?';
-        args.push_back(SqlArg(f.toSql(owner)));
-    }
-    std::string sql = "INSERT INTO " + quoteIdent(def.table) +
-                      (cols.empty() ? std::string(" DEFAULT VALUES") : " (" + cols + ") VALUES (" + marks + ")");
     std::lock_guard lock(mutex_);
-    auto r = Exec(sql, args);
-    if (!r) return r.error();
-    if (key && key->isZero(keyOwner)) {
-        Status st = key->fromSql(keyOwner, SqlValue(LastInsertId()));
-        if (!st.ok()) return st;
+    Status st = ensureConnection();
+    if (!st.ok()) return st;
+    const TimeValue now = def.autoTimes ? TimeValue::Now() : TimeValue();
+    // One statement serves every record that sets the same columns.
+    std::unique_ptr<SQLite::Statement> stmt;
+    std::vector<bool> stmtColumns, columns(flat.size());
+    std::vector<SqlValue> values;  // bound without a copy, kept until the row is written
+    try {
+        for (void* rec : recs) {
+            const FieldDef* key = nullptr;
+            void* keyOwner = nullptr;
+            for (size_t i = 0; i < flat.size(); ++i) {
+                const FieldDef& f = *flat[i].field;
+                void* owner = resolvePath(rec, flat[i].path);
+                if (def.autoTimes && (f.column == "create_time" || f.column == "update_time") && f.setTime &&
+                    f.isZero(owner))
+                    f.setTime(owner, now);
+                if (f.primaryKey) {
+                    key = &f;
+                    keyOwner = owner;
+                }
+                // The generated key and declared defaults apply to empty fields.
+                columns[i] = f.stored() && !((f.primaryKey || f.defaultValue) && f.isZero(owner));
+            }
+            if (!stmt || columns != stmtColumns) {
+                std::string cols, marks;
+                for (size_t i = 0; i < flat.size(); ++i) {
+                    if (!columns[i]) continue;
+                    if (!cols.empty()) { cols += ','; marks += ','; }
+                    cols += quoteIdent(flat[i].field->column);
+                    marks += '?';
+                }
+                const std::string sql = "INSERT INTO " + quoteIdent(def.table) +
+                                        (cols.empty() ? std::string(" DEFAULT VALUES")
+                                                      : " (" + cols + ") VALUES (" + marks + ")");
+                stmt.reset();
+                stmt = std::make_unique<SQLite::Statement>(*conn_, sql);
+                stmtColumns = columns;
+            } else {
+                stmt->reset();
+                stmt->clearBindings();
+            }
+            values.clear();
+            for (size_t i = 0; i < flat.size(); ++i)
+                if (columns[i]) values.push_back(flat[i].field->toSql(resolvePath(rec, flat[i].path)));
+            for (size_t i = 0; i < values.size(); ++i) bindValue(*stmt, static_cast<int>(i + 1), values[i], true);
+            stmt->exec();
+            if (key && key->isZero(keyOwner)) {
+                Status keySet = key->fromSql(keyOwner, SqlValue(conn_->getLastInsertRowid()));
+                if (!keySet.ok()) return keySet;
+            }
+        }
+    } catch (const std::exception& e) {
+        return Error(e.what());
     }
     return {};
 }

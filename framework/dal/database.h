@@ -15,6 +15,7 @@
 
 namespace SQLite {
 class Database;
+class Statement;
 }
 struct sqlite3;
 
@@ -122,6 +123,9 @@ public:
     Result<std::vector<std::vector<SqlValue>>> selectRaw(const RecordDef& def, const Query& q,
                                                         std::vector<std::string>& columns);
     Status insertRecord(const RecordDef& def, void* rec);
+    // Inserts the records in order, preparing the statement once for records
+    // that set the same columns; stops at the first failure.
+    Status insertRecords(const RecordDef& def, const std::vector<void*>& recs);
     Result<int64_t> updateColumns(const RecordDef& def, const ColumnMap& cols, const std::string& where,
                                   const SqlArgs& args);
     Status saveRecord(const RecordDef& def, void* rec);
@@ -172,15 +176,13 @@ public:
     Status Insert(T& rec) {
         return insertRecord(T::Def(), &rec);
     }
+    // Every record in one transaction; a failure keeps none of them.
     template <typename T>
     Status InsertAll(std::vector<T>& recs) {
-        return Transaction([&](Database& tx) -> Status {
-            for (auto& r : recs) {
-                Status st = tx.insertRecord(T::Def(), &r);
-                if (!st.ok()) return st;
-            }
-            return {};
-        });
+        std::vector<void*> ptrs;
+        ptrs.reserve(recs.size());
+        for (auto& r : recs) ptrs.push_back(&r);
+        return Transaction([&](Database& tx) { return tx.insertRecords(T::Def(), ptrs); });
     }
     template <typename T>
     Result<int64_t> Update(const ColumnMap& cols, const std::string& where, const SqlArgs& args) {
@@ -203,9 +205,10 @@ private:
                                    const std::vector<std::vector<SqlValue>>& values) {
         std::vector<T> out;
         out.reserve(values.size());
+        const RowMapper map(T::Def(), columns);
         for (const auto& row : values) {
             T rec{};
-            Status st = RecordFromRow(T::Def(), &rec, columns, row);
+            Status st = map(&rec, row);
             if (!st.ok()) return st.error();
             out.push_back(std::move(rec));
         }
@@ -217,6 +220,11 @@ private:
     std::string path_;
     mutable std::recursive_mutex mutex_;
     std::unique_ptr<SQLite::Database> conn_;
+    // The statement run last, kept prepared for the next run of the same text
+    // (an import inserts thousands of rows with one text). Dropped before the
+    // connection goes.
+    std::unique_ptr<SQLite::Statement> lastStmt_;
+    std::string lastSql_;
     std::chrono::steady_clock::time_point openedAt_;
     std::chrono::seconds maxLifetime_{3600};
     int txDepth_ = 0;

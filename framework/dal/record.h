@@ -495,4 +495,15 @@ Status DecodeBody(const std::string& body, T& rec) {
 Status RecordFromRow(const RecordDef& def, void* rec, const std::vector<std::string>& columns,
                      const std::vector<SqlValue>& values);
 
+// The same for every row of one result: the columns are matched to fields once.
+class RowMapper {
+public:
+    RowMapper(const RecordDef& def, const std::vector<std::string>& columns);
+    Status operator()(void* rec, const std::vector<SqlValue>& values) const;
+
+private:
+    std::vector<std::string> columns_;
+    std::vector<std::optional<RecordDef::Flat>> fields_;  // per column; none for an unknown one
+};
+
 }  // namespace corvex

@@ -171,12 +171,13 @@ BaseInfoPage BaseInfoService::GetBaeInfoList(const BaseInfoListRequest& req, boo
             q.where += " AND id IN ?";
             q.args.push_back(ids);
         }
-    } else {
+    } else if (paged) {
         page.total = DB_->Count<BaseInfo>(q.where, q.args).value_or(0);
-        if (paged) q.Page(req.Page.PageNum, req.Page.PageSize);
+        q.Page(req.Page.PageNum, req.Page.PageSize);
     }
     page.rows = DB_->Find<BaseInfo>(q).value_or({});
-    if (!req.Selections.empty()) page.total = static_cast<int64_t>(page.rows.size());
+    // Unpaged, or with selections, the total is the number of rows read.
+    if (!req.Selections.empty() || !paged) page.total = static_cast<int64_t>(page.rows.size());
     return page;
 }
 
@@ -404,12 +405,10 @@ BaseInfoBatchOutcome BaseInfoService::BatchCreateBaseInfo(std::vector<BaseInfo>&
             r.Sflz = false;
             r.UpdateBy.clear();
             r.UpdateTime = Date();
-            if (Status st = tx.Insert(r); !st) return st;
-            ++out.inserted;
         }
-        return {};
+        return tx.InsertAll(recs);
     });
-    if (!out.status) out.inserted = 0;
+    if (out.status) out.inserted = static_cast<int64_t>(recs.size());
     return out;
 }
 

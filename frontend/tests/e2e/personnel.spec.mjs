@@ -438,9 +438,14 @@ export const tests = [
       await rowOf(screen, 'E02').locator('.el-checkbox').click()
       const chosen = await downloaded(t, () => menuEntry(t, screen, 'menu-excel', '导出所有或选中档案资料'), /^baseinfo_\d{13}\.xlsx$/)
       assert.deepEqual(chosen.columnA, ['编号', 'E02'])
+      // with nothing chosen, every row the filters keep
+      await rowOf(screen, 'E02').locator('.el-checkbox').click()
+      const all = await downloaded(t, () => menuEntry(t, screen, 'menu-excel', '导出所有或选中档案资料'), /^baseinfo_\d{13}\.xlsx$/)
+      assert.deepEqual(all.columnA, ['编号', 'E01', 'E02', 'E03'])
       const exports = calls.filter((c) => c.route === 'GET:/rsda/baseinfo/export').map((c) => JSON.parse(c.body))
       assert.equal(exports[0].selections, undefined)
       assert.match(exports[1].selections, /^\d+$/)
+      assert.equal(exports[2].selections, 'all')
 
       const template = await downloaded(t, () => menuEntry(t, screen, 'menu-excel', '查看Excel导入模板文件'), /^档案资料导入模板\.xlsx$/)
       assert.deepEqual(template.columnA, ['编号', '001', '002'])

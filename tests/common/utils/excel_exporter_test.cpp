@@ -429,6 +429,17 @@ TEST(ExcelExporter, OtherValueKinds) {
                                                  "=SUM(A1:A2)"}));
 }
 
+TEST(ExcelExporter, RowsMayBeCellsInColumnOrder) {
+    ExcelExporter e = NewExcelExporter("cells", std::vector<OJson>{OJson::array({"a", 2, true}), OJson::array({"b"}),
+                                                                  OJson{{"y", "by key"}}});
+    e.SetHeadersAndFields({"X", "Y", "Z"}, {"x", "y", "z"});
+    XlsxRows back = ReadBack(MustExport(e));
+    ASSERT_EQ(back.size(), 4u);
+    EXPECT_EQ(back[1], (std::vector<std::string>{"a", "2", "TRUE"}));
+    EXPECT_EQ(back[2], (std::vector<std::string>{"b"}));
+    EXPECT_EQ(back[3], (std::vector<std::string>{"", "by key"}));
+}
+
 TEST(ExcelExporter, MaskFieldsHideTheMiddle) {
     struct Case {
         OJson value;

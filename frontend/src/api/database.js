@@ -1,7 +1,6 @@
 import bridgeRequest from '@/utils/request'
 
-// The settings row as the maintenance module answers it (the personnel list
-// takes its tree pane's width from it).
+// the settings row; the personnel screen reads its tree width from it
 export function getBaseSet() {
   return bridgeRequest({ url: '/database/backup/getBaseSet', method: 'get' })
 }
