@@ -129,9 +129,10 @@ async function importFile(t, scope, entry, title, path) {
   const shown = {
     lines: await box.evaluate((el) => el.innerText.split('\n')),
     elements: await box.evaluate((el) => [...el.querySelectorAll('*')].map((e) => e.tagName)),
-    colour: await box.evaluate((el) => el.style.color),
-    dialogOpen: await upload.isVisible()
+    colour: await box.evaluate((el) => el.style.color)
   }
+  // the import dialog has closed behind the result
+  await upload.waitFor({ state: 'hidden' })
   await result.locator('button:has-text("确定")').click()
   await result.waitFor({ state: 'hidden' })
   await settled(t)
@@ -390,7 +391,6 @@ export const tests = [
       assert.deepEqual(refused.lines, ['导入失败，共 3 条错误：', '1、第 2 行的编号在人员档案中不存在！', '2、第 3 行编号为空！', '3、第 4 行合同编号为空！'])
       assert.deepEqual(refused.elements, ['BR', 'BR', 'BR'])
       assert.equal(refused.colour, 'red')
-      assert.equal(refused.dialogOpen, false)
       const twins = await importFile(
         t,
         screen,

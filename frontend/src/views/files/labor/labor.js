@@ -365,7 +365,8 @@ export function batchRejectionOutcome(ok, failed) {
 
 // ---- report prints ----
 
-const printColumns = (list) => list.map(([fieldName, fName, fWidth]) => ({ fieldName, fName, fWidth, isShow: true, align: 'center' }))
+// [field, caption, width, alignment]: the table's columns and the report's defaults.
+const printColumns = (list) => list.map(([fieldName, fName, fWidth, align = 'center']) => ({ fieldName, fName, fWidth, isShow: true, align }))
 
 export const renewalColumns = printColumns([
   ['bid', '编号', 90],
@@ -390,13 +391,13 @@ export const terminationColumns = printColumns([
   ['name', '姓名', 90],
   ['contractNumber', '合同编号', 100],
   ['terminationType', '终止类型', 100],
-  ['reason', '终止原因', 120],
+  ['reason', '终止原因', 120, 'left'],
   ['applicationDate', '申请日期', 90],
   ['terminationDate', '终止生效日期', 96],
   ['status', '状态', 80],
   ['approvedBy', '审批人', 90],
   ['approvedDate', '审批日期', 90],
-  ['remarks', '备注', 120]
+  ['remarks', '备注', 120, 'left']
 ])
 
 // Each tab's report: title and its two storage keys.

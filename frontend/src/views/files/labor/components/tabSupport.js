@@ -1,6 +1,8 @@
 import { ref } from 'vue'
 import { Download, Printer, Upload, View } from '@element-plus/icons-vue'
 import modal from '@/plugins/modal'
+import { usePagedList } from '@/utils/pagedList'
+import { checkActionPermission } from '@/utils/permission'
 
 // The entries of the tabs' Excel menus: the template, the import, then the
 // current page's and all or the chosen rows' export (commands "0" to "3").
@@ -61,4 +63,20 @@ export function useDialogSave(emit) {
     return true
   }
   return { open, busy, save }
+}
+
+// The rows of a tab's list and its selection. `listPerm`, when given, is
+// asked before every load.
+export function useTabList(fetch, listPerm = '') {
+  const { rows, total, loading, getList: load } = usePagedList(fetch)
+  const selectedRows = ref([])
+  const tableRef = ref()
+  async function getList() {
+    if (!listPerm || (await checkActionPermission(listPerm))) await load()
+  }
+  function clearSelection() {
+    if (tableRef.value) tableRef.value.clearSelection()
+    selectedRows.value = []
+  }
+  return { rows, total, loading, getList, selectedRows, tableRef, clearSelection }
 }
