@@ -363,6 +363,38 @@ export function batchRejectionOutcome(ok, failed) {
   return { kind: failed ? 'warning' : 'success', text, close: true }
 }
 
+// ---- Excel menus ----
+
+// Each tab's Excel menu: its entries by command ("0" the template, "1" the
+// import, "2" the current page, "3" all or the chosen rows), what they call
+// and what they say. The renewal tab exports only.
+export const excelMenus = {
+  contracts: {
+    labels: { 0: '查看Excel导入模板文件', 1: '导入Excel劳动合同信息资料', 2: '导出当前页劳动合同信息资料', 3: '导出所有或选中劳动合同信息资料' },
+    template: '劳动合同资料导入模板.xlsx',
+    importPerm: 'files:labor:import',
+    importTitle: '劳动合同资料Excel导入',
+    empty: '表格内没有可导出的劳动合同资料数据！',
+    exportPerm: 'files:labor:export',
+    filePrefix: 'contract_'
+  },
+  renewal: {
+    labels: { 2: '导出当前页合同续签资料', 3: '导出所有或选中合同续签资料' },
+    empty: '表格内没有可导出的合同续签资料数据！',
+    exportPerm: 'files:renewal:export',
+    filePrefix: 'renewal_'
+  },
+  termination: {
+    labels: { 0: '查看Excel导入模板文件', 1: '导入Excel合同终止申请资料', 2: '导出当前页合同终止资料', 3: '导出所有或选中合同终止资料' },
+    template: '合同终止申请资料导入模板.xlsx',
+    importPerm: 'files:termination:import',
+    importTitle: '合同终止申请资料Excel导入',
+    empty: '表格内没有可导出的合同终止资料数据！',
+    exportPerm: 'files:termination:export',
+    filePrefix: 'termination_'
+  }
+}
+
 // ---- report prints ----
 
 // [field, caption, width, alignment]: the table's columns and the report's defaults.

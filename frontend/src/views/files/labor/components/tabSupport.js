@@ -3,16 +3,33 @@ import { Download, Printer, Upload, View } from '@element-plus/icons-vue'
 import modal from '@/plugins/modal'
 import { usePagedList } from '@/utils/pagedList'
 import { checkActionPermission } from '@/utils/permission'
+import download from '@/utils/download'
+import { exportQuery } from '../labor'
 
-// The entries of the tabs' Excel menus: the template, the import, then the
-// current page's and all or the chosen rows' export (commands "0" to "3").
-export function excelMenu([template, importing, page, all]) {
-  return [
-    { command: '0', label: template, icon: View },
-    { command: '1', label: importing, icon: Download },
-    { command: '2', label: page, icon: Upload, divided: true },
-    { command: '3', label: all, icon: Upload }
-  ]
+const excelIcons = { 0: View, 1: Download, 2: Upload, 3: Upload }
+
+// The entries of a tab's Excel menu, the exports set apart from the rest.
+export function excelItems(menu) {
+  return Object.entries(menu.labels).map(([command, label]) => ({ command, label, icon: excelIcons[command], divided: command === '2' && '0' in menu.labels }))
+}
+
+// Runs one entry of a tab's Excel menu (see excelMenus) on the tab's query,
+// its total, the ids of its chosen rows and its import dialog.
+export async function runExcelCommand(command, menu, url, { query, total, ids, importDialog }) {
+  if (command === '0') {
+    download(url, exportQuery(query, false, [], true), menu.template)
+    return
+  }
+  if (command === '1') {
+    if (await checkActionPermission(menu.importPerm)) importDialog.showModal(menu.importTitle)
+    return
+  }
+  if (!total) {
+    modal.msgError(menu.empty)
+    return
+  }
+  if (!(await checkActionPermission(menu.exportPerm))) return
+  download(url, exportQuery(query, command === '3', ids), menu.filePrefix + new Date().getTime() + '.xlsx')
 }
 
 export const printItems = [
@@ -71,8 +88,14 @@ export function useTabList(fetch, listPerm = '') {
   const { rows, total, loading, getList: load } = usePagedList(fetch)
   const selectedRows = ref([])
   const tableRef = ref()
+  // the mask shows from the permission query on
   async function getList() {
-    if (!listPerm || (await checkActionPermission(listPerm))) await load()
+    loading.value = true
+    try {
+      if (!listPerm || (await checkActionPermission(listPerm))) await load()
+    } finally {
+      loading.value = false
+    }
   }
   function clearSelection() {
     if (tableRef.value) tableRef.value.clearSelection()
