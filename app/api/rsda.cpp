@@ -2,6 +2,7 @@
 
 #include "app/api/rsda_baseinfo.h"
 #include "app/api/rsda_labor.h"
+#include "app/api/rsda_statistics.h"
 #include "app/service/baseset/department_service.h"
 #include "app/service/rsda/baseinfo_service.h"
 #include "app/service/system/fieldshow_service.h"
@@ -27,7 +28,7 @@ std::shared_ptr<RsdaAPI> NewRsdaAPI() {
 
     // One line per entity. The personnel table takes the named rows of other
     // files (statistics, reminders, …) before its fallback rows.
-    api->entities["baseinfo"] = TableRouter(BaseInfoRoutes(*api, {}));
+    api->entities["baseinfo"] = TableRouter(BaseInfoRoutes(*api, {StatisticsRoutes()}));
     api->entities["labor"] = NewContractsRouter();
     return api;
 }

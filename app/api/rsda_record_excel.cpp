@@ -135,14 +135,15 @@ Answer RsdaAPI::exportRecordsByField(const std::string& tName, bool isTemplate, 
 
     std::vector<FieldReader> readers;
     for (const auto& f : fields) readers.emplace_back(def, f);
-    std::vector<Json> rows;
+    std::vector<std::vector<CellValue>> rows;
     rows.reserve(records.size());
     for (const void* rec : records) {
-        Json row = Json::array();
-        for (const auto& read : readers) row.push_back(CellToJson(FormatExportValue(read(rec))));
-        rows.push_back(std::move(row));
+        std::vector<CellValue>& row = rows.emplace_back();
+        row.reserve(readers.size());
+        for (const auto& read : readers) row.push_back(FormatExportValue(read(rec)));
     }
-    ExcelExporter exporter = NewExcelExporter(MillisFileName(tName + "_"), std::move(rows));
+    ExcelExporter exporter = NewExcelExporter(MillisFileName(tName + "_"));
+    exporter.SetCells(std::move(rows));
     exporter.SheetName = "Sheet1";
     exporter.SetOptions(std::move(options));
     exporter.SetHeadersAndFields(std::move(headers), std::move(fields));

@@ -6,12 +6,10 @@
 #include <variant>
 #include <vector>
 
+#include "common/utils/excel_exporter.h"
 #include "framework/dal/record.h"
 
 namespace corvex {
-
-// A cell: a text, or a number written as a number.
-using CellValue = std::variant<std::string, int64_t, double>;
 
 // The record's field named exactly key, else the one named toCamelCase(key);
 // embedded records count, outer fields first.

@@ -14,33 +14,40 @@ namespace {
 std::mutex g_sharedMutex;
 DB g_shared;
 
-SqlValue readColumn(const SQLite::Column& c) {
-    switch (c.getType()) {
-        case SQLITE_INTEGER: return static_cast<int64_t>(c.getInt64());
-        case SQLITE_FLOAT: return c.getDouble();
-        case SQLITE_TEXT: return c.getString();
+SqlValue readColumn(sqlite3_stmt* st, int c) {
+    switch (sqlite3_column_type(st, c)) {
+        case SQLITE_INTEGER: return static_cast<int64_t>(sqlite3_column_int64(st, c));
+        case SQLITE_FLOAT: return sqlite3_column_double(st, c);
+        case SQLITE_TEXT: {
+            const auto* p = static_cast<const char*>(sqlite3_column_blob(st, c));
+            return std::string(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(st, c)));
+        }
         case SQLITE_BLOB: {
-            const auto* p = static_cast<const uint8_t*>(c.getBlob());
-            return std::vector<uint8_t>(p, p + c.getBytes());
+            const auto* p = static_cast<const uint8_t*>(sqlite3_column_blob(st, c));
+            return std::vector<uint8_t>(p, p + sqlite3_column_bytes(st, c));
         }
         default: return nullptr;
     }
 }
 
-// With noCopy the value must outlive the statement's run.
-void bindValue(SQLite::Statement& st, int idx, const SqlValue& v, bool noCopy = false) {
-    std::visit(
+// The values outlive the statement's steps, so texts are bound without a copy.
+int bindValue(sqlite3_stmt* st, int idx, const SqlValue& v) {
+    return std::visit(
         [&](const auto& x) {
             using X = std::decay_t<decltype(x)>;
-            if constexpr (std::is_same_v<X, std::nullptr_t>) st.bind(idx);
-            else if constexpr (std::is_same_v<X, int64_t>) st.bind(idx, static_cast<int64_t>(x));
-            else if constexpr (std::is_same_v<X, double>) st.bind(idx, x);
-            else if constexpr (std::is_same_v<X, std::string>) noCopy ? st.bindNoCopy(idx, x) : st.bind(idx, x);
-            else if (noCopy) st.bindNoCopy(idx, x.data(), static_cast<int>(x.size()));
-            else st.bind(idx, x.data(), static_cast<int>(x.size()));
+            if constexpr (std::is_same_v<X, std::nullptr_t>) return sqlite3_bind_null(st, idx);
+            else if constexpr (std::is_same_v<X, int64_t>) return sqlite3_bind_int64(st, idx, x);
+            else if constexpr (std::is_same_v<X, double>) return sqlite3_bind_double(st, idx, x);
+            else if constexpr (std::is_same_v<X, std::string>)
+                return sqlite3_bind_text(st, idx, x.data(), static_cast<int>(x.size()), SQLITE_STATIC);
+            else return sqlite3_bind_blob(st, idx, x.data(), static_cast<int>(x.size()), SQLITE_STATIC);
         },
         v);
 }
+
+struct StatementFinalizer {
+    void operator()(sqlite3_stmt* st) const { sqlite3_finalize(st); }
+};
 
 std::string quoteIdent(const std::string& name) { return "`" + name + "`"; }
 
@@ -135,7 +142,6 @@ Result<std::shared_ptr<Database>> Database::Open(const std::string& path) {
 
 void Database::Close() {
     std::lock_guard lock(mutex_);
-    lastStmt_.reset();
     conn_.reset();
     closed_ = true;
 }
@@ -158,10 +164,7 @@ bool Database::InTransaction() const {
 Status Database::ensureConnection() {
     if (closed_) return Error("sql: database is closed");
     auto now = std::chrono::steady_clock::now();
-    if (conn_ && txDepth_ == 0 && now - openedAt_ >= maxLifetime_) {
-        lastStmt_.reset();
-        conn_.reset();
-    }
+    if (conn_ && txDepth_ == 0 && now - openedAt_ >= maxLifetime_) conn_.reset();
     if (!conn_) {
         std::unique_ptr<SQLite::Database> fresh;
         try {
@@ -176,51 +179,73 @@ Status Database::ensureConnection() {
     return {};
 }
 
-Result<Rows> Database::run(const std::string& sql, const SqlArgs& args, bool wantRows, int64_t* changes) {
+// Statements go to the C interface directly: a large read then costs no more
+// per column than SQLite itself.
+Status Database::run(const std::string& sql, const SqlArgs& args, const StatementStep& onPrepared,
+                     const StatementStep& onRow, int64_t* changes) {
     auto expanded = ExpandPlaceholders(sql, args);
     if (!expanded) return expanded.error();
     std::lock_guard lock(mutex_);
     Status st = ensureConnection();
-    if (!st.ok()) return st.error();
+    if (!st.ok()) return st;
+    sqlite3* db = conn_->getHandle();
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, expanded->first.c_str(), -1, &raw, nullptr) != SQLITE_OK) return Error(sqlite3_errmsg(db));
+    std::unique_ptr<sqlite3_stmt, StatementFinalizer> stmt(raw);
+    if (!stmt) return {};  // no statement in the text
+    for (size_t i = 0; i < expanded->second.size(); ++i)
+        if (bindValue(raw, static_cast<int>(i + 1), expanded->second[i]) != SQLITE_OK) return Error(sqlite3_errmsg(db));
     try {
-        if (!lastStmt_ || lastSql_ != expanded->first) {
-            lastStmt_.reset();
-            lastStmt_ = std::make_unique<SQLite::Statement>(*conn_, expanded->first);
-            lastSql_ = expanded->first;
+        if (onPrepared) onPrepared(raw);
+        int rc;
+        while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+            if (onRow) onRow(raw);
         }
-        SQLite::Statement& stmt = *lastStmt_;
-        stmt.clearBindings();
-        for (size_t i = 0; i < expanded->second.size(); ++i) bindValue(stmt, static_cast<int>(i + 1), expanded->second[i]);
-        Rows rows;
-        if (wantRows) {
-            for (int c = 0; c < stmt.getColumnCount(); ++c) rows.columns.push_back(stmt.getColumnName(c));
-            while (stmt.executeStep()) {
-                std::vector<SqlValue> row;
-                row.reserve(rows.columns.size());
-                for (int c = 0; c < stmt.getColumnCount(); ++c) row.push_back(readColumn(stmt.getColumn(c)));
-                rows.values.push_back(std::move(row));
-            }
-        } else {
-            while (stmt.executeStep()) {
-            }
-        }
-        if (changes) *changes = sqlite3_changes(conn_->getHandle());
-        stmt.tryReset();
-        return rows;
+        if (rc != SQLITE_DONE) return Error(sqlite3_errmsg(db));
     } catch (const std::exception& e) {
-        lastStmt_.reset();  // a failed statement is prepared anew
         return Error(e.what());
     }
+    if (changes) *changes = sqlite3_changes(db);
+    return {};
 }
 
 Result<int64_t> Database::Exec(const std::string& sql, const SqlArgs& args) {
     int64_t changes = 0;
-    auto r = run(sql, args, false, &changes);
-    if (!r) return r.error();
+    Status st = run(sql, args, nullptr, nullptr, &changes);
+    if (!st.ok()) return st.error();
     return changes;
 }
 
-Result<Rows> Database::QueryRows(const std::string& sql, const SqlArgs& args) { return run(sql, args, true, nullptr); }
+Result<Rows> Database::QueryRows(const std::string& sql, const SqlArgs& args) {
+    Rows rows;
+    auto columns = [&](sqlite3_stmt* stmt) {
+        for (int c = 0; c < sqlite3_column_count(stmt); ++c) rows.columns.push_back(sqlite3_column_name(stmt, c));
+    };
+    auto row = [&](sqlite3_stmt* stmt) {
+        std::vector<SqlValue> values;
+        values.reserve(rows.columns.size());
+        for (int c = 0; c < static_cast<int>(rows.columns.size()); ++c) values.push_back(readColumn(stmt, c));
+        rows.values.push_back(std::move(values));
+    };
+    Status st = run(sql, args, columns, row, nullptr);
+    if (!st.ok()) return st.error();
+    return rows;
+}
+
+Status Database::ForEachRow(const std::string& sql, const SqlArgs& args, const std::function<void(const RowView&)>& fn) {
+    return run(sql, args, nullptr, [&](sqlite3_stmt* stmt) { fn(RowView(stmt)); }, nullptr);
+}
+
+int RowView::size() const { return sqlite3_column_count(st_); }
+
+bool RowView::isText(int col) const { return sqlite3_column_type(st_, col) == SQLITE_TEXT; }
+
+SqlValue RowView::value(int col) const { return readColumn(st_, col); }
+
+std::string_view RowView::text(int col) const {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, col));  // before the byte count
+    return p ? std::string_view(p, static_cast<size_t>(sqlite3_column_bytes(st_, col))) : std::string_view();
+}
 
 Result<int64_t> Database::QueryInt(const std::string& sql, const SqlArgs& args) {
     auto rows = QueryRows(sql, args);
@@ -242,7 +267,6 @@ Status Database::WithConnection(const std::function<Status(sqlite3*)>& fn) {
     if (txDepth_ > 0) return Error("sql: the connection cannot be held inside a transaction");
     Status st = ensureConnection();
     if (!st.ok()) return st;
-    lastStmt_.reset();
     try {
         return fn(conn_->getHandle());
     } catch (const std::exception& e) {
@@ -316,58 +340,55 @@ Status Database::insertRecords(const RecordDef& def, const std::vector<void*>& r
     std::lock_guard lock(mutex_);
     Status st = ensureConnection();
     if (!st.ok()) return st;
+    sqlite3* db = conn_->getHandle();
     const TimeValue now = def.autoTimes ? TimeValue::Now() : TimeValue();
     // One statement serves every record that sets the same columns.
-    std::unique_ptr<SQLite::Statement> stmt;
+    std::unique_ptr<sqlite3_stmt, StatementFinalizer> stmt;
     std::vector<bool> stmtColumns, columns(flat.size());
     std::vector<SqlValue> values;  // bound without a copy, kept until the row is written
-    try {
-        for (void* rec : recs) {
-            const FieldDef* key = nullptr;
-            void* keyOwner = nullptr;
-            for (size_t i = 0; i < flat.size(); ++i) {
-                const FieldDef& f = *flat[i].field;
-                void* owner = resolvePath(rec, flat[i].path);
-                if (def.autoTimes && (f.column == "create_time" || f.column == "update_time") && f.setTime &&
-                    f.isZero(owner))
-                    f.setTime(owner, now);
-                if (f.primaryKey) {
-                    key = &f;
-                    keyOwner = owner;
-                }
-                // The generated key and declared defaults apply to empty fields.
-                columns[i] = f.stored() && !((f.primaryKey || f.defaultValue) && f.isZero(owner));
+    for (void* rec : recs) {
+        const FieldDef* key = nullptr;
+        void* keyOwner = nullptr;
+        for (size_t i = 0; i < flat.size(); ++i) {
+            const FieldDef& f = *flat[i].field;
+            void* owner = resolvePath(rec, flat[i].path);
+            if (def.autoTimes && (f.column == "create_time" || f.column == "update_time") && f.setTime && f.isZero(owner))
+                f.setTime(owner, now);
+            if (f.primaryKey) {
+                key = &f;
+                keyOwner = owner;
             }
-            if (!stmt || columns != stmtColumns) {
-                std::string cols, marks;
-                for (size_t i = 0; i < flat.size(); ++i) {
-                    if (!columns[i]) continue;
-                    if (!cols.empty()) { cols += ','; marks += ','; }
-                    cols += quoteIdent(flat[i].field->column);
-                    marks += '?';
-                }
-                const std::string sql = "INSERT INTO " + quoteIdent(def.table) +
-                                        (cols.empty() ? std::string(" DEFAULT VALUES")
-                                                      : " (" + cols + ") VALUES (" + marks + ")");
-                stmt.reset();
-                stmt = std::make_unique<SQLite::Statement>(*conn_, sql);
-                stmtColumns = columns;
-            } else {
-                stmt->reset();
-                stmt->clearBindings();
-            }
-            values.clear();
-            for (size_t i = 0; i < flat.size(); ++i)
-                if (columns[i]) values.push_back(flat[i].field->toSql(resolvePath(rec, flat[i].path)));
-            for (size_t i = 0; i < values.size(); ++i) bindValue(*stmt, static_cast<int>(i + 1), values[i], true);
-            stmt->exec();
-            if (key && key->isZero(keyOwner)) {
-                Status keySet = key->fromSql(keyOwner, SqlValue(conn_->getLastInsertRowid()));
-                if (!keySet.ok()) return keySet;
-            }
+            // The generated key and declared defaults apply to empty fields.
+            columns[i] = f.stored() && !((f.primaryKey || f.defaultValue) && f.isZero(owner));
         }
-    } catch (const std::exception& e) {
-        return Error(e.what());
+        if (!stmt || columns != stmtColumns) {
+            std::string cols, marks;
+            for (size_t i = 0; i < flat.size(); ++i) {
+                if (!columns[i]) continue;
+                if (!cols.empty()) { cols += ','; marks += ','; }
+                cols += quoteIdent(flat[i].field->column);
+                marks += '?';
+            }
+            const std::string sql = "INSERT INTO " + quoteIdent(def.table) +
+                                    (cols.empty() ? std::string(" DEFAULT VALUES") : " (" + cols + ") VALUES (" + marks + ")");
+            sqlite3_stmt* raw = nullptr;
+            if (sqlite3_prepare_v2(db, sql.c_str(), -1, &raw, nullptr) != SQLITE_OK) return Error(sqlite3_errmsg(db));
+            stmt.reset(raw);
+            stmtColumns = columns;
+        } else {
+            sqlite3_reset(stmt.get());
+            sqlite3_clear_bindings(stmt.get());
+        }
+        values.clear();
+        for (size_t i = 0; i < flat.size(); ++i)
+            if (columns[i]) values.push_back(flat[i].field->toSql(resolvePath(rec, flat[i].path)));
+        for (size_t i = 0; i < values.size(); ++i)
+            if (bindValue(stmt.get(), static_cast<int>(i + 1), values[i]) != SQLITE_OK) return Error(sqlite3_errmsg(db));
+        if (sqlite3_step(stmt.get()) != SQLITE_DONE) return Error(sqlite3_errmsg(db));
+        if (key && key->isZero(keyOwner)) {
+            Status keySet = key->fromSql(keyOwner, SqlValue(static_cast<int64_t>(sqlite3_last_insert_rowid(db))));
+            if (!keySet.ok()) return keySet;
+        }
     }
     return {};
 }

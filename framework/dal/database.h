@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -15,9 +16,9 @@
 
 namespace SQLite {
 class Database;
-class Statement;
 }
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace corvex {
 
@@ -53,6 +54,21 @@ using ColumnMap = std::vector<std::pair<std::string, SqlArg>>;
 struct Rows {
     std::vector<std::string> columns;
     std::vector<std::vector<SqlValue>> values;
+};
+
+// One result row while its statement steps; valid only during the call that
+// receives it. Read each column once: a text read converts the value in place.
+class RowView {
+public:
+    explicit RowView(sqlite3_stmt* st) : st_(st) {}
+    int size() const;
+    bool isText(int col) const;
+    SqlValue value(int col) const;
+    // The column's text ("" for NULL, numbers as SQLite writes them).
+    std::string_view text(int col) const;
+
+private:
+    sqlite3_stmt* st_;
 };
 
 // A query on one record type, built by parts.
@@ -105,6 +121,9 @@ public:
 
     Result<int64_t> Exec(const std::string& sql, const SqlArgs& args = {});
     Result<Rows> QueryRows(const std::string& sql, const SqlArgs& args = {});
+    // Hands each result row to fn as it is stepped, without gathering the rows
+    // (large reads that keep little of each row). fn runs under the connection lock.
+    Status ForEachRow(const std::string& sql, const SqlArgs& args, const std::function<void(const RowView&)>& fn);
     // First column of the first row as an integer (0 when there is no row).
     Result<int64_t> QueryInt(const std::string& sql, const SqlArgs& args = {});
     int64_t LastInsertId();
@@ -137,7 +156,7 @@ public:
         std::vector<std::string> columns;
         auto raw = selectRaw(T::Def(), q, columns);
         if (!raw) return raw.error();
-        return mapRows<T>(columns, *raw);
+        return mapRows<T>(columns, std::move(*raw));
     }
     template <typename T>
     Result<T> First(Query q = {}) {
@@ -170,7 +189,7 @@ public:
     Result<std::vector<T>> Select(const std::string& sql, const SqlArgs& args = {}) {
         auto rows = QueryRows(sql, args);
         if (!rows) return rows.error();
-        return mapRows<T>(rows->columns, rows->values);
+        return mapRows<T>(rows->columns, std::move(rows->values));
     }
     template <typename T>
     Status Insert(T& rec) {
@@ -202,11 +221,11 @@ private:
     Database() = default;
     template <typename T>
     Result<std::vector<T>> mapRows(const std::vector<std::string>& columns,
-                                   const std::vector<std::vector<SqlValue>>& values) {
+                                   std::vector<std::vector<SqlValue>>&& values) {
         std::vector<T> out;
         out.reserve(values.size());
         const RowMapper map(T::Def(), columns);
-        for (const auto& row : values) {
+        for (auto& row : values) {
             T rec{};
             Status st = map(&rec, row);
             if (!st.ok()) return st.error();
@@ -215,16 +234,13 @@ private:
         return out;
     }
     Status ensureConnection();  // under mutex_
-    Result<Rows> run(const std::string& sql, const SqlArgs& args, bool wantRows, int64_t* changes);
+    using StatementStep = std::function<void(sqlite3_stmt*)>;
+    Status run(const std::string& sql, const SqlArgs& args, const StatementStep& onPrepared, const StatementStep& onRow,
+               int64_t* changes);
 
     std::string path_;
     mutable std::recursive_mutex mutex_;
     std::unique_ptr<SQLite::Database> conn_;
-    // The statement run last, kept prepared for the next run of the same text
-    // (an import inserts thousands of rows with one text). Dropped before the
-    // connection goes.
-    std::unique_ptr<SQLite::Statement> lastStmt_;
-    std::string lastSql_;
     std::chrono::steady_clock::time_point openedAt_;
     std::chrono::seconds maxLifetime_{3600};
     int txDepth_ = 0;

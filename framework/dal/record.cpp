@@ -285,7 +285,8 @@ Status DecodeJson(const RecordDef& def, void* rec, const std::string& body) {
 
 Status RecordFromRow(const RecordDef& def, void* rec, const std::vector<std::string>& columns,
                      const std::vector<SqlValue>& values) {
-    return RowMapper(def, columns)(rec, values);
+    std::vector<SqlValue> copy = values;
+    return RowMapper(def, columns)(rec, copy);
 }
 
 RowMapper::RowMapper(const RecordDef& def, const std::vector<std::string>& columns) : columns_(columns) {
@@ -296,10 +297,10 @@ RowMapper::RowMapper(const RecordDef& def, const std::vector<std::string>& colum
     }
 }
 
-Status RowMapper::operator()(void* rec, const std::vector<SqlValue>& values) const {
+Status RowMapper::operator()(void* rec, std::vector<SqlValue>& values) const {
     for (size_t i = 0; i < fields_.size() && i < values.size(); ++i) {
         if (!fields_[i]) continue;
-        Status st = fields_[i]->field->fromSql(resolve(rec, fields_[i]->path), values[i]);
+        Status st = fields_[i]->field->fromSql(resolve(rec, fields_[i]->path), std::move(values[i]));
         if (!st.ok()) return Error("sql: Scan error on column \"" + columns_[i] + "\": " + st.message());
     }
     return {};

@@ -55,7 +55,7 @@ struct FieldDef {
     std::function<Json(const void*)> toJson;
     std::function<Status(void*, const Json&)> fromJson;
     std::function<SqlValue(const void*)> toSql;
-    std::function<Status(void*, const SqlValue&)> fromSql;
+    std::function<Status(void*, SqlValue&&)> fromSql;  // texts are taken, not copied
     std::function<bool(const void*)> isZero;
     std::function<FieldValue(const void*)> value;
     std::function<void*(void*)> member;               // address of the member
@@ -166,6 +166,13 @@ struct FieldCodec<std::string> {
     }
     static SqlValue toSql(const std::string& v) { return v; }
     static Status fromSql(std::string& v, const SqlValue& s) { return detail::textFromSql(v, s); }
+    static Status fromSql(std::string& v, SqlValue&& s) {
+        if (auto* text = std::get_if<std::string>(&s)) {
+            v = std::move(*text);
+            return {};
+        }
+        return detail::textFromSql(v, s);
+    }
     static bool isZero(const std::string& v) { return v.empty(); }
     static FieldValue value(const std::string& v) { return v; }
 };
@@ -359,6 +366,23 @@ struct FieldCodec<std::optional<std::vector<E>>> {
     static FieldValue value(const std::optional<std::vector<E>>& v) { return toJson(v); }
 };
 
+// A record nested as a JSON object of its own (not flattened), never stored.
+// A record type's FieldCodec derives from it, and may say when a value counts as zero.
+template <typename R>
+struct NestedRecordCodec {
+    static constexpr FieldKind kind = FieldKind::List;
+    static const char* sqlType() { return "text"; }
+    static Json toJson(const R& v) { return RecordToJson(R::Def(), &v); }
+    static Status fromJson(R& v, const Json& j) {
+        if (j.is_null()) return {};
+        return RecordFromJson(R::Def(), &v, j);
+    }
+    static SqlValue toSql(const R&) { return nullptr; }
+    static Status fromSql(R&, const SqlValue&) { return {}; }
+    static bool isZero(const R&) { return false; }
+    static FieldValue value(const R& v) { return toJson(v); }
+};
+
 // Free-form JSON payload (an object or any value), never stored.
 template <>
 struct FieldCodec<Json> {
@@ -398,7 +422,7 @@ public:
         f.toJson = [member](const void* r) { return C::toJson(static_cast<const T*>(r)->*member); };
         f.fromJson = [member](void* r, const Json& j) { return C::fromJson(static_cast<T*>(r)->*member, j); };
         f.toSql = [member](const void* r) { return C::toSql(static_cast<const T*>(r)->*member); };
-        f.fromSql = [member](void* r, const SqlValue& v) { return C::fromSql(static_cast<T*>(r)->*member, v); };
+        f.fromSql = [member](void* r, SqlValue&& v) { return C::fromSql(static_cast<T*>(r)->*member, std::move(v)); };
         f.isZero = [member](const void* r) { return C::isZero(static_cast<const T*>(r)->*member); };
         f.value = [member](const void* r) { return C::value(static_cast<const T*>(r)->*member); };
         f.member = [member](void* r) -> void* { return &(static_cast<T*>(r)->*member); };
@@ -431,7 +455,7 @@ public:
         f.toJson = [](const void*) { return Json(); };
         f.fromJson = [](void*, const Json&) { return Status(); };
         f.toSql = [](const void*) { return SqlValue(nullptr); };
-        f.fromSql = [](void*, const SqlValue&) { return Status(); };
+        f.fromSql = [](void*, SqlValue&&) { return Status(); };
         f.isZero = [](const void*) { return false; };
         f.value = [](const void*) { return FieldValue(); };
         def_.fields.push_back(std::move(f));
@@ -499,7 +523,8 @@ Status RecordFromRow(const RecordDef& def, void* rec, const std::vector<std::str
 class RowMapper {
 public:
     RowMapper(const RecordDef& def, const std::vector<std::string>& columns);
-    Status operator()(void* rec, const std::vector<SqlValue>& values) const;
+    // The values are taken.
+    Status operator()(void* rec, std::vector<SqlValue>& values) const;
 
 private:
     std::vector<std::string> columns_;

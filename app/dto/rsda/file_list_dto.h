@@ -17,21 +17,10 @@ struct FileResponse {
     static const RecordDef& Def();
 };
 
-// A nested answer travels as an object of its own and is never stored.
+// A nested answer travels as an object of its own.
 template <>
-struct FieldCodec<FileResponse> {
-    static constexpr FieldKind kind = FieldKind::List;
-    static const char* sqlType() { return "text"; }
-    static Json toJson(const FileResponse& v) { return RecordToJson(FileResponse::Def(), &v); }
-    static Status fromJson(FileResponse& v, const Json& j) {
-        if (j.is_null()) return {};
-        if (!j.is_object()) return detail::typeError(detail::jsonTypeName(j), "object");
-        return RecordFromJson(FileResponse::Def(), &v, j);
-    }
-    static SqlValue toSql(const FileResponse&) { return nullptr; }
-    static Status fromSql(FileResponse&, const SqlValue&) { return {}; }
+struct FieldCodec<FileResponse> : NestedRecordCodec<FileResponse> {
     static bool isZero(const FileResponse& v) { return v.Code == 0 && v.Msg.empty() && v.Url.empty(); }
-    static FieldValue value(const FileResponse& v) { return toJson(v); }
 };
 
 struct FileListItem {

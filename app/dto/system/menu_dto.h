@@ -106,21 +106,7 @@ struct MenuMetaResponse {
     static const RecordDef& Def();
 };
 
-// A record nested as a JSON object of its own (not flattened), never stored.
-template <typename R>
-struct NestedRecordCodec {
-    static constexpr FieldKind kind = FieldKind::List;
-    static const char* sqlType() { return "text"; }
-    static Json toJson(const R& v) { return RecordToJson(R::Def(), &v); }
-    static Status fromJson(R& v, const Json& j) {
-        if (j.is_null()) return {};
-        return RecordFromJson(R::Def(), &v, j);
-    }
-    static SqlValue toSql(const R&) { return nullptr; }
-    static Status fromSql(R&, const SqlValue&) { return {}; }
-    static bool isZero(const R&) { return false; }
-    static FieldValue value(const R& v) { return toJson(v); }
-};
+// The meta record travels as an object of its own.
 template <>
 struct FieldCodec<MenuMetaResponse> : NestedRecordCodec<MenuMetaResponse> {};
 

@@ -3,12 +3,12 @@
 namespace corvex {
 
 // The registration and change dates are written by the personnel service, not
-// stamped by the data layer.
+// stamped by the data layer. Every other record table finds its person by `bid`.
 const RecordDef& BaseInfo::Def() {
     using S = BaseInfo;
     static const RecordDef def = RecordBuilder<S>(TableName(), "BaseInfo")
                                      .REC_KEY(S, Id)
-                                     .REC_FIELD(S, Bid)
+                                     .REC_FIELD(S, Bid).index("idx_baseinfo_bid")
                                      .REC_FIELD(S, Name)
                                      .REC_FIELD(S, Cym)
                                      .REC_FIELD(S, Sex)

@@ -13,6 +13,36 @@ export const resultsDir = join(frontendDir, 'test-results')
 const trapScript = readFileSync(join(here, 'bridgeTrap.js'), 'utf8')
 const fakeScript = readFileSync(join(here, 'fakeBridge.js'), 'utf8')
 
+// Starts the test host program on an application folder (its database is
+// DIR/corvexarc.db) and answers its address and how to stop it.
+export async function startTestHost(bin, appDir, extraArgs = [], env = process.env) {
+  const child = spawn(bin, ['--app-dir', appDir, '--port', '0', ...extraArgs], { stdio: ['ignore', 'pipe', 'inherit'], env })
+  const url = await new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error('testhost printed no address within 30 s')), 30000)
+    child.once('error', reject)
+    child.once('exit', (code) => reject(new Error('testhost exited early with ' + code)))
+    createInterface({ input: child.stdout }).once('line', (line) => {
+      clearTimeout(timer)
+      resolve(line.trim())
+    })
+  })
+  child.stdout.resume()
+  return {
+    mode: 'testhost',
+    url: url.endsWith('/') ? url : url + '/',
+    stop: () =>
+      new Promise((resolve) => {
+        if (child.exitCode !== null) return resolve()
+        child.removeAllListeners('exit')
+        child.once('exit', () => resolve())
+        child.kill('SIGTERM')
+        setTimeout(() => {
+          if (child.exitCode === null) child.kill('SIGKILL')
+        }, 5000)
+      })
+  }
+}
+
 // The instant at which a wall-clock text "YYYY-MM-DD hh:mm:ss" falls in a time zone.
 export function zonedInstant(text, timeZone) {
   const m = /^(\d{4})-(\d{2})-(\d{2}) (\d{2}):(\d{2}):(\d{2})$/.exec(text)
@@ -38,13 +68,25 @@ export function zonedInstant(text, timeZone) {
   return instant
 }
 
-// A copy of the run's app folder (its database as the flows so far left it),
-// for a flow that needs a test host of its own; removed with that host.
-function copyAppFolder() {
-  const appDir = process.env.TESTHOST_APP_DIR
-  const copy = mkdtempSync(join(tmpdir(), 'corvex-flow-app-'))
-  cpSync(appDir, copy, { recursive: true })
-  return copy
+// A test host of its own on a copy of the run's app folder (its database as
+// the flows so far left it), its clock started at a local time of a zone.
+async function startClockedHost(bin, clock) {
+  const appDir = mkdtempSync(join(tmpdir(), 'corvex-flow-app-'))
+  cpSync(process.env.TESTHOST_APP_DIR, appDir, { recursive: true })
+  const startedAt = Date.now()
+  const host = await startTestHost(bin, appDir, ['--now', clock.now], { ...process.env, TZ: clock.timeZone })
+  return {
+    ...host,
+    clock,
+    // the host's clock now, in milliseconds since the epoch
+    clockNow: () => zonedInstant(clock.now, clock.timeZone) + (Date.now() - startedAt),
+    appDir,
+    stop: async () => {
+      await host.stop()
+      rmSync(appDir, { recursive: true, force: true })
+    }
+  }
+}
 }
 
 // The real test host when TESTHOST_BIN is set, else the built page over vite
@@ -54,44 +96,9 @@ function copyAppFolder() {
 export async function startServer({ clock = null } = {}) {
   const bin = process.env.TESTHOST_BIN
   if (bin) {
-    if (!process.env.TESTHOST_APP_DIR) throw new Error('TESTHOST_APP_DIR must name the app folder for ' + bin)
-    const appDir = clock ? copyAppFolder() : process.env.TESTHOST_APP_DIR
-    const args = ['--app-dir', appDir, '--port', '0', ...(clock ? ['--now', clock.now] : [])]
-    const env = clock ? { ...process.env, TZ: clock.timeZone } : process.env
-    const startedAt = Date.now()
-    const child = spawn(bin, args, { stdio: ['ignore', 'pipe', 'inherit'], env })
-    const url = await new Promise((resolve, reject) => {
-      const timer = setTimeout(() => reject(new Error('testhost printed no address within 30 s')), 30000)
-      child.once('error', reject)
-      child.once('exit', (code) => reject(new Error('testhost exited early with ' + code)))
-      createInterface({ input: child.stdout }).once('line', (line) => {
-        clearTimeout(timer)
-        resolve(line.trim())
-      })
-    })
-    child.stdout.resume()
-    const ended = new Promise((resolve) => {
-      if (child.exitCode !== null) return resolve()
-      child.removeAllListeners('exit')
-      child.once('exit', () => resolve())
-    })
-    return {
-      mode: 'testhost',
-      url: url.endsWith('/') ? url : url + '/',
-      clock,
-      // the host's clock now, in milliseconds since the epoch
-      clockNow: () => zonedInstant(clock.now, clock.timeZone) + (Date.now() - startedAt),
-      appDir,
-      stop: async () => {
-        if (child.exitCode === null) {
-          child.kill('SIGTERM')
-          const timer = setTimeout(() => child.exitCode === null && child.kill('SIGKILL'), 5000)
-          await ended
-          clearTimeout(timer)
-        }
-        if (clock) rmSync(appDir, { recursive: true, force: true })
-      }
-    }
+    const appDir = process.env.TESTHOST_APP_DIR
+    if (!appDir) throw new Error('TESTHOST_APP_DIR must name the app folder for ' + bin)
+    return clock ? startClockedHost(bin, clock) : startTestHost(bin, appDir)
   }
   if (clock) throw new Error('a flow with its own clock needs the test host')
   const { preview } = await import('vite')

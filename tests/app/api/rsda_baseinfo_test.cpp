@@ -38,7 +38,6 @@ TEST_F(PersonnelRoutes, SwitchAndTableFallbacks) {
         {"GET", "/rsda/baseinfo/List", 200, "成功", -1},   // names are case-sensitive
         {"GET", "/rsda/baseinfo/0", 200, "成功", -1},
         {"GET", "/rsda/baseinfo/abc", 200, "成功", -1},
-        {"GET", "/rsda/baseinfo/dashboardStats", 200, "成功", -1},  // until the statistics rows land
         {"GET", "/rsda/baseinfo/99999", 200, "成功", 0},
         {"GET", "/rsda/baseinfo/" + own, 200, "成功", id},
         {"GET", "/rsda/baseinfo/anything/" + own, 200, "成功", id},
@@ -54,6 +53,9 @@ TEST_F(PersonnelRoutes, SwitchAndTableFallbacks) {
         else EXPECT_EQ(a["data"].value("id", int64_t{-1}), c.dataId) << c.method << " " << c.path;
     }
     EXPECT_EQ(person(id).Bid, "001") << "no fallback writes";
+    // The statistics rows stand before the fallback rows.
+    EXPECT_TRUE(call("GET:/rsda/baseinfo/dashboardStats/7").contains("data"));
+    EXPECT_EQ(call("GET:/rsda/baseinfo/dashboardStats/7")["data"].value("id", int64_t{-1}), -1);
     // A named route ignores the method and later segments.
     Json list = call("DELETE:/rsda/baseinfo/list/7", Json::object());
     EXPECT_EQ(list.value("total", -1), 1);

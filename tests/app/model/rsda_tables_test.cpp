@@ -223,11 +223,13 @@ TEST_F(RsdaTables, SchemaHasExactlyTheDeclaredColumns) {
         EXPECT_NE(sql[0][0].find("AUTOINCREMENT"), std::string::npos) << t;
     }
 
-    // The only indexes besides the keys: the contract id of the three contract sub-tables,
+    // The only indexes besides the keys: the employee number of the people, by which
+    // the other tables find them; the contract id of the three contract sub-tables;
     // and the person and the number of a contract, which existing databases may hold twice.
     EXPECT_EQ(Texts("SELECT tbl_name, name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL "
                     "ORDER BY tbl_name, name"),
               (std::vector<std::vector<std::string>>{
+                  {"baseinfo", "idx_baseinfo_bid"},
                   {"contract_attachments", "idx_contract_attachments_contract_id"},
                   {"contract_renewals", "idx_contract_renewals_contract_id"},
                   {"contract_terminations", "idx_contract_terminations_contract_id"},

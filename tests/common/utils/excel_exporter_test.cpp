@@ -430,14 +430,18 @@ TEST(ExcelExporter, OtherValueKinds) {
 }
 
 TEST(ExcelExporter, RowsMayBeCellsInColumnOrder) {
-    ExcelExporter e = NewExcelExporter("cells", std::vector<OJson>{OJson::array({"a", 2, true}), OJson::array({"b"}),
-                                                                  OJson{{"y", "by key"}}});
+    ExcelExporter e = NewExcelExporter("cells");
+    e.SetCells({{std::string("a"), int64_t{2}, 2.5}, {std::string("b")}, {std::string(), std::nan(""), std::string("13812345678")}});
+    e.Options->MaskFields = {"z"};
     e.SetHeadersAndFields({"X", "Y", "Z"}, {"x", "y", "z"});
-    XlsxRows back = ReadBack(MustExport(e));
+    const std::string bytes = MustExport(e);
+    XlsxRows back = ReadBack(bytes);
     ASSERT_EQ(back.size(), 4u);
-    EXPECT_EQ(back[1], (std::vector<std::string>{"a", "2", "TRUE"}));
+    EXPECT_EQ(back[1], (std::vector<std::string>{"a", "2", "2.5"}));
     EXPECT_EQ(back[2], (std::vector<std::string>{"b"}));
-    EXPECT_EQ(back[3], (std::vector<std::string>{"", "by key"}));
+    EXPECT_EQ(back[3], (std::vector<std::string>{"", "", "138****78"}));
+    Json x = Inspect(bytes);
+    EXPECT_EQ(x["cells"]["B2"]["type"], "n");
 }
 
 TEST(ExcelExporter, MaskFieldsHideTheMiddle) {

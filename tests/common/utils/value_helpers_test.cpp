@@ -8,6 +8,8 @@
 #include <ostream>
 #include <string>
 
+#include "tests/support/zone_guard.h"
+
 namespace corvex {
 
 [[maybe_unused]] static void PrintTo(const TimeValue& t, std::ostream* os) {
@@ -103,29 +105,7 @@ const DateCase kParseDateCases[] = {
     {"45,292", false},
 };
 
-// Runs a test in a given zone and gives the process its zone back afterwards.
-class ZoneGuard {
-public:
-    explicit ZoneGuard(const char* zone) {
-        if (const char* old = std::getenv("TZ")) saved_ = old;
-        Set(zone);
-    }
-    ~ZoneGuard() {
-        if (saved_) {
-            setenv("TZ", saved_->c_str(), 1);
-        } else {
-            unsetenv("TZ");
-        }
-        tzset();
-    }
-    static void Set(const char* zone) {
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-
-private:
-    std::optional<std::string> saved_;
-};
+using testing::ZoneGuard;
 
 class ParseDateForms : public ::testing::TestWithParam<DateCase> {
 protected:

@@ -122,6 +122,40 @@ TEST_F(DatabaseTest, ListsOfAnyLengthAndAnyTextBindAsOneValue) {
     EXPECT_EQ(*db->Count<Widget>("name NOT IN ?", {std::vector<std::string>{"a"}}), 2);
 }
 
+TEST_F(DatabaseTest, RowsStreamedOrGatheredReadTheSameValues) {
+    add("a");
+    add("名字");
+    const std::string sql = "SELECT id, name, NULL, 2.5, x'00ff', ? FROM widget WHERE id > ? ORDER BY id";
+    const SqlArgs args = {SqlValue(std::vector<uint8_t>{1, 0, 2}), 0};
+    std::vector<std::vector<std::string>> texts;
+    std::vector<std::vector<SqlValue>> values;
+    ASSERT_TRUE(db->ForEachRow(sql, args, [&](const RowView& r) {
+                      texts.emplace_back();
+                      values.emplace_back();
+                      for (int c = 0; c < r.size(); ++c) {
+                          // Each column once: its value, or (for a second look) its text.
+                          if (c % 2) values.back().push_back(r.value(c));
+                          else texts.back().emplace_back(r.text(c));
+                      }
+                  }).ok());
+    EXPECT_EQ(texts, (std::vector<std::vector<std::string>>{{"1", "", std::string("\0\xff", 2)},
+                                                           {"2", "", std::string("\0\xff", 2)}}));
+    const std::vector<uint8_t> bound = {1, 0, 2};
+    EXPECT_EQ(values, (std::vector<std::vector<SqlValue>>{{std::string("a"), 2.5, bound},
+                                                         {std::string("名字"), 2.5, bound}}));
+    auto gathered = db->QueryRows(sql, args);
+    ASSERT_TRUE(gathered.ok()) << gathered.message();
+    EXPECT_EQ(gathered->values[1], (std::vector<SqlValue>{int64_t{2}, std::string("名字"), nullptr, 2.5,
+                                                         std::vector<uint8_t>{0, 0xff}, bound}));
+
+    // An empty result still names its columns; failures carry SQLite's text.
+    auto none = db->QueryRows("SELECT id, name FROM widget WHERE id < 0");
+    ASSERT_TRUE(none.ok());
+    EXPECT_EQ(none->columns, (std::vector<std::string>{"id", "name"}));
+    EXPECT_EQ(db->ForEachRow("SELECT nope FROM widget", {}, [](const RowView&) {}).message(), "no such column: nope");
+    EXPECT_EQ(db->ForEachRow("SELECT json(name) FROM widget", {}, [](const RowView&) {}).message(), "malformed JSON");
+}
+
 TEST_F(DatabaseTest, EveryConnectionUsesARollbackJournalAndFullSync) {
     auto settings = [&] {
         return std::make_pair(*db->QueryRows("PRAGMA journal_mode"), *db->QueryInt("PRAGMA synchronous"));

@@ -1,0 +1,45 @@
+#include "common/utils/workbook_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include <unistd.h>
+
+namespace corvex {
+
+WorkbookFile::~WorkbookFile() {
+    if (wb_) lxw_workbook_free(wb_);
+    if (!path_.empty()) ::unlink(path_.c_str());
+}
+
+Status WorkbookFile::Create() {
+    std::error_code ec;
+    std::filesystem::path dir = std::filesystem::temp_directory_path(ec);
+    if (ec) return Status("写入Excel缓冲区失败: " + ec.message());
+    std::string tmpl = (dir / "corvex-export-XXXXXX").string();
+    int fd = ::mkstemp(tmpl.data());  // mode 0600
+    if (fd < 0) return Status(std::string("写入Excel缓冲区失败: ") + std::strerror(errno));
+    ::close(fd);
+    path_ = tmpl;
+    wb_ = workbook_new(path_.c_str());
+    if (!wb_) return Status(lxw_strerror(LXW_ERROR_MEMORY_MALLOC_FAILED));
+    return Status::Ok();
+}
+
+Result<std::string> WorkbookFile::CloseAndRead() {
+    lxw_error err = workbook_close(wb_);  // frees the workbook on every outcome
+    wb_ = nullptr;
+    if (err != LXW_NO_ERROR) return Error(std::string("写入Excel缓冲区失败: ") + lxw_strerror(err));
+    std::ifstream in(path_, std::ios::binary | std::ios::ate);
+    if (!in.is_open()) return Error(std::string("写入Excel缓冲区失败: ") + std::strerror(errno));
+    std::string bytes(static_cast<size_t>(in.tellg()), '\0');
+    in.seekg(0);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (in.bad()) return Error(std::string("写入Excel缓冲区失败: ") + std::strerror(errno));
+    return bytes;
+}
+
+}  // namespace corvex
