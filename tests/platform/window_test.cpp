@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <iostream>
 #include <map>
 #include <mutex>
 #include <set>
@@ -341,6 +342,23 @@ protected:
     }
     void TearDown() override {
         if (display_) ::setenv("PATH", oldPath_.c_str(), 1);
+    }
+
+    // A copy of the shipped database in an app folder of the test, for the
+    // real application; nothing when the build has not made it or the page.
+    std::optional<std::filesystem::path> CopyShippedApp(std::string& password) {
+        const auto shipped = std::filesystem::path(CORVEX_BINARY_DIR) / "corvexarc.db";
+        const auto passwordFile = std::filesystem::path(CORVEX_BINARY_DIR) / "initial-admin-password.txt";
+        if (!std::filesystem::exists(shipped) || !std::filesystem::exists(passwordFile) || !FindPageAsset("/index.html"))
+            return std::nullopt;
+        const auto appDir = tmp_.path() / "app";
+        std::filesystem::create_directories(appDir);
+        std::filesystem::copy_file(shipped, appDir / "corvexarc.db");
+        std::ifstream in(passwordFile);
+        std::getline(in, password);
+        InitConfig();
+        SetAppDir(appDir.string());
+        return appDir;
     }
 
     std::string Opened() {
@@ -785,41 +803,44 @@ void SaveScreenshot(const std::string& name) {
     g_object_unref(shot);
 }
 
-std::string Trimmed(std::string text) {
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-    return text;
+// The web view of the program's own window. GTK thread only.
+WebKitWebView* MainWebView() {
+    WebKitWebView* view = nullptr;
+    GList* all = gtk_window_list_toplevels();
+    for (GList* l = all; l; l = l->next) {
+        GtkWidget* child = gtk_bin_get_child(GTK_BIN(l->data));
+        if (child && WEBKIT_IS_WEB_VIEW(child) && std::string(gtk_window_get_title(GTK_WINDOW(l->data)) ?: "") == kTestTitle)
+            view = WEBKIT_WEB_VIEW(child);
+    }
+    g_list_free(all);
+    return view;
+}
+
+// Polls a condition of the page for up to 20 s: "yes" or "no".
+std::string WaitForPage(WindowRun& w, const std::string& condition) {
+    return w.Eval("for (let i = 0; i < 200; i++) { if (" + condition +
+                  ") return 'yes'; await new Promise((r) => setTimeout(r, 100)); } return 'no';");
 }
 
 // The real page and the real application on a copy of the shipped database:
 // the personnel list's print preview opens with the Chinese sheet drawn, and
 // its print control brings up the print dialog.
 TEST_F(WindowTest, PersonnelPrintPreviewOpensAndItsPrintControlBringsUpThePrintDialog) {
-    const auto shipped = std::filesystem::path(CORVEX_BINARY_DIR) / "corvexarc.db";
-    const auto passwordFile = std::filesystem::path(CORVEX_BINARY_DIR) / "initial-admin-password.txt";
-    if (!std::filesystem::exists(shipped) || !std::filesystem::exists(passwordFile) || !FindPageAsset("/index.html"))
-        GTEST_SKIP() << "no shipped database or built page";
-    const auto appDir = tmp_.path() / "app";
-    std::filesystem::create_directories(appDir);
-    std::filesystem::copy_file(shipped, appDir / "corvexarc.db");
-    const std::string password = Trimmed(ReadFile(passwordFile));
-    InitConfig();
-    SetAppDir(appDir.string());
+    std::string password;
+    const auto appDir = CopyShippedApp(password);
+    if (!appDir) GTEST_SKIP() << "no shipped database or built page";
     const auto workDir = std::filesystem::current_path();
-    std::filesystem::current_path(appDir);
+    std::filesystem::current_path(*appDir);
 
     XClient x;
     ASSERT_TRUE(x.Open(display_->display()));
-    App app(appDir.string());
+    App app(appDir->string());
     WindowRun run(tmp_.path().string(), FindPageAsset);
     std::map<std::string, std::string> seen;
     bool printDialog = false;
     run.Run(app, [&](WindowRun& w) {
         ASSERT_TRUE(w.WaitLoaded());
-        // Polls a condition of the page for up to 20 s.
-        auto waitFor = [&](const std::string& condition) {
-            return w.Eval("for (let i = 0; i < 200; i++) { if (" + condition +
-                          ") return 'yes'; await new Promise((r) => setTimeout(r, 100)); } return 'no';");
-        };
+        auto waitFor = [&](const std::string& condition) { return WaitForPage(w, condition); };
         seen["login"] = waitFor("window.corvexBridge && window.corvexBridge.ApiCall");
         seen["login"] += w.Eval(
             "const answer = JSON.parse(await window.corvexBridge.ApiCall('POST:/login', JSON.stringify({username: 'admin', password: " +
@@ -854,15 +875,8 @@ TEST_F(WindowTest, PersonnelPrintPreviewOpensAndItsPrintControlBringsUpThePrintD
         // The preview's own print control; not waited for: the page's answers
         // wait while the dialog is open.
         w.OnMain([&] {
-            WebKitWebView* view = nullptr;
-            GList* all = gtk_window_list_toplevels();
-            for (GList* l = all; l; l = l->next) {
-                GtkWidget* child = gtk_bin_get_child(GTK_BIN(l->data));
-                if (child && WEBKIT_IS_WEB_VIEW(child)) view = WEBKIT_WEB_VIEW(child);
-            }
-            g_list_free(all);
-            webkit_web_view_evaluate_javascript(view, "document.querySelector('.previewBodyUtilPrintBtn').click();", -1, nullptr,
-                                                nullptr, nullptr, nullptr, nullptr);
+            webkit_web_view_evaluate_javascript(MainWebView(), "document.querySelector('.previewBodyUtilPrintBtn').click();", -1,
+                                                nullptr, nullptr, nullptr, nullptr, nullptr);
         });
         printDialog = WaitUntil(
             [&] {
@@ -889,6 +903,96 @@ TEST_F(WindowTest, PersonnelPrintPreviewOpensAndItsPrintControlBringsUpThePrintD
     EXPECT_EQ(seen["sheet"], "人事档案信息表|张三丰");
     EXPECT_EQ(seen["drawn"], "yes");
     EXPECT_TRUE(printDialog);
+}
+
+// Answers the page's file picker with the file named by `path` (a std::string*).
+gboolean AnswerFileChooser(WebKitWebView*, WebKitFileChooserRequest* request, gpointer path) {
+    const gchar* chosen[] = {static_cast<std::string*>(path)->c_str(), nullptr};
+    webkit_file_chooser_request_select_files(request, chosen);
+    return TRUE;
+}
+
+// The real contract dialog in WebKitGTK: each attachment kind it allows is
+// chosen through the window's file chooser and uploaded, an executable is
+// refused before it is sent. Prints the MIME type the page saw for each.
+TEST_F(WindowTest, ContractAttachmentKindsAreTakenByTheirTypeInTheWindow) {
+    std::string password;
+    const auto appDir = CopyShippedApp(password);
+    if (!appDir) GTEST_SKIP() << "no shipped database or built page";
+    const auto workDir = std::filesystem::current_path();
+    std::filesystem::current_path(*appDir);
+    const auto files = tmp_.path() / "files";
+    std::filesystem::create_directories(files);
+    const std::vector<std::string> allowed = {"jpg", "jpeg", "png", "bmp", "gif", "pdf", "txt", "md", "doc", "docx", "xls", "xlsx"};
+    for (const auto& ext : allowed) std::ofstream(files / ("kind." + ext)) << "x";
+    std::ofstream(files / "setup.exe") << "MZ";
+
+    App app(appDir->string());
+    WindowRun run(tmp_.path().string(), FindPageAsset);
+    std::string next;  // the file the chooser answers with; GTK thread only
+    std::map<std::string, std::string> seen;
+    std::string reported, entries;
+    run.Run(app, [&](WindowRun& w) {
+        ASSERT_TRUE(w.WaitLoaded());
+        w.OnMain([&] {
+            g_signal_connect(MainWebView(), "run-file-chooser", G_CALLBACK(AnswerFileChooser), &next);
+        });
+        seen["login"] = WaitForPage(w, "window.corvexBridge && window.corvexBridge.ApiCall");
+        seen["login"] += w.Eval(
+            "const call = async (r, b) => JSON.parse(await window.corvexBridge.ApiCall(r, JSON.stringify(b)));"
+            "const login = await call('POST:/login', {username: 'admin', password: " +
+            nlohmann::json(password).dump() +
+            "});"
+            "const added = await call('POST:/rsda/baseinfo/addBaseInfo', {bid: 'W101', name: '附件人', sex: '男', gl: 0, bdwgl: 0, hksfgk: false, sflz: false});"
+            "location.hash = '#/files/labor'; return ' ' + login.code + ' ' + added.code;");
+        seen["screen"] = WaitForPage(w, "document.querySelector('.contract-tab .toolbar button')");
+        w.Eval("[...document.querySelectorAll('.contract-tab .toolbar button')].find((b) => b.textContent.includes('新增')).click(); return 'ok';");
+        seen["dialog"] = WaitForPage(w, "document.querySelector('.contract-edit-dialog .field-bid input')");
+        w.Eval(
+            "const input = document.querySelector('.contract-edit-dialog .field-bid input');"
+            "input.value = 'W101'; input.dispatchEvent(new Event('input', {bubbles: true}));"
+            "await new Promise((r) => setTimeout(r, 100));"
+            "input.dispatchEvent(new KeyboardEvent('keyup', {key: 'Enter', bubbles: true}));"
+            "window.seenFiles = [];"
+            "document.addEventListener('change', (e) => { if (e.target.type === 'file') window.seenFiles.push(...[...e.target.files].map((f) => f.name + '=' + f.type)); }, true);"
+            "return 'ok';");
+        seen["person"] = WaitForPage(w, "document.querySelector('.contract-edit-dialog .field-name input').value === '附件人'");
+        std::vector<std::string> names;
+        for (const auto& ext : allowed) names.push_back("kind." + ext);
+        names.push_back("setup.exe");
+        for (size_t i = 0; i < names.size(); ++i) {
+            const std::string path = (files / names[i]).string();
+            w.OnMain([&] { next = path; });
+            w.Eval("document.querySelector('.contract-edit-dialog .contract-attachments input[type=file]').click(); return 'ok';");
+            seen["chosen"] += WaitForPage(w, "window.seenFiles.length === " + std::to_string(i + 1)).substr(0, 1);
+            // the page is done with the file once no upload mask shows and the list holds the allowed ones so far
+            WaitForPage(w, "![...document.querySelectorAll('.el-loading-mask')].some((m) => m.offsetParent !== null) && "
+                           "document.querySelectorAll('.contract-edit-dialog .el-upload-list__item').length === " +
+                               std::to_string(std::min(i + 1, allowed.size())));
+        }
+        seen["refused"] = WaitForPage(w, "[...document.querySelectorAll('.el-message')].some((m) => m.textContent.includes('不支持上传该类型的文件!'))");
+        reported = w.Eval("return window.seenFiles.join('\\n');");
+        entries = w.Eval(
+            "return [...document.querySelectorAll('.contract-edit-dialog .el-upload-list__item')]"
+            ".map((e) => e.querySelector('.el-upload-list__item-name').textContent.trim() + ' ' + (e.classList.contains('is-success') ? 'success' : 'other')).join('\\n');");
+        w.OnMain([] { SaveScreenshot("contract-attachments"); });
+        w.ForceClose();
+    });
+    app.DrainPendingWrites();
+    std::filesystem::current_path(workDir);
+    ASSERT_TRUE(run.status().ok()) << run.status().message();
+    std::cout << "MIME types the window reported:\n" << reported << "\n";
+    EXPECT_EQ(seen["login"], "yes 200 200");
+    EXPECT_EQ(seen["screen"] + seen["dialog"] + seen["person"], "yesyesyes");
+    EXPECT_EQ(seen["chosen"], std::string(allowed.size() + 1, 'y'));
+    EXPECT_EQ(seen["refused"], "yes");
+    std::string expected;
+    for (const auto& ext : allowed) expected += (expected.empty() ? "" : "\n") + std::string("kind.") + ext + " success";
+    EXPECT_EQ(entries, expected);
+    std::set<std::string> stored;
+    for (const auto& e : std::filesystem::directory_iterator(*appDir / "upFiles" / "labor")) stored.insert(e.path().extension().string());
+    EXPECT_EQ(stored.size(), allowed.size());
+    EXPECT_FALSE(stored.count(".exe"));
 }
 
 TEST_F(WindowTest, LocalStorageOutlivesTheWindow) {

@@ -14,3 +14,13 @@ export async function existingPicture(path) {
   if (!path || !(await fileExit({ filename: path })).data) return ''
   return loadLocalImage(path)
 }
+
+// A stored file's content: `data` in Base64 with its `mime` and `ext`.
+export function getFileBase64(filePath) {
+  return bridgeRequest({ url: '/common/getFileBase64', method: 'get', params: { filePath } })
+}
+
+// Opens a stored file with the desktop's program for its kind.
+export function openFile(filePath) {
+  return bridgeRequest({ url: '/common/openFile', method: 'get', params: { filePath } })
+}

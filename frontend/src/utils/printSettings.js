@@ -77,8 +77,11 @@ export function putDefaultsBack(settings) {
 
 // ---- the list-report print of a screen, its settings under the screen's prefix ----
 
-export function reportStorageKeys(prefix) {
-  return { settings: prefix + '-print-settings', columns: prefix + '-print-col-settings' }
+// `target` is the screen's prefix, or its two keys {settings, columns} whole
+// where they do not follow the prefix form.
+export function reportStorageKeys(target) {
+  if (target && typeof target === 'object') return { settings: target.settings, columns: target.columns }
+  return { settings: target + '-print-settings', columns: target + '-print-col-settings' }
 }
 
 export function defaultReportSettings() {
@@ -103,8 +106,8 @@ function storedColumnList(key) {
 
 // What the settings dialog opens with: the stored columns, else the screen's;
 // the stored page settings over the screen's current ones.
-export function openReportSettings(prefix, screenColumns, current = defaultReportSettings()) {
-  const keys = reportStorageKeys(prefix)
+export function openReportSettings(target, screenColumns, current = defaultReportSettings()) {
+  const keys = reportStorageKeys(target)
   let columns = storedColumnList(keys.columns) || reportColumnsFrom(screenColumns)
   const settings = { ...current }
   const stored = readJSON(keys.settings)
@@ -118,8 +121,8 @@ export function openReportSettings(prefix, screenColumns, current = defaultRepor
   return { settings, columns }
 }
 
-export function saveReportSettings(prefix, settings, columns) {
-  const keys = reportStorageKeys(prefix)
+export function saveReportSettings(target, settings, columns) {
+  const keys = reportStorageKeys(target)
   if (settings.useDefault) putDefaultsBack(settings)
   const page = {}
   for (const key of [...Object.keys(defaultFontSettings), 'useDefault']) page[key] = settings[key]
