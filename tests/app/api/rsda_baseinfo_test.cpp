@@ -34,6 +34,7 @@ TEST_F(PersonnelRoutes, SwitchAndTableFallbacks) {
         {"GET", "/rsda/baseinfo", 500, "", -1},
         {"GET", "/rsda/labor", 500, "", -1},
         {"GET", "/rsda/foo/bar", 500, ": foo", -1},
+        {"GET", "/rsda/labor/list", 200, "成功", -1},
         {"GET", "/rsda/baseinfo/List", 200, "成功", -1},   // names are case-sensitive
         {"GET", "/rsda/baseinfo/0", 200, "成功", -1},
         {"GET", "/rsda/baseinfo/abc", 200, "成功", -1},

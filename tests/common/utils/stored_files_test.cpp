@@ -158,20 +158,15 @@ TEST_F(StoreUploadTest, Refusals) {
     EXPECT_EQ(failed.message(), std::string("保存附件失败: ") + std::strerror(ENOTDIR));
 }
 
-std::string contentOf(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 TEST(StoredFiles, WritesAndRenamesOnlyInsideTheFolder) {
     testing::TempFolder dir;
     ASSERT_TRUE(EnsureStoredFolder(dir.path(), "upFiles/person").ok());
     ASSERT_TRUE(WriteStoredFile(dir.path(), "upFiles/person", "a.png", "one").ok());
     ASSERT_TRUE(WriteStoredFile(dir.path(), "upFiles/person", "a.png", "two").ok());  // replaced whole
-    EXPECT_EQ(contentOf(dir.file("upFiles/person/a.png")), "two");
+    EXPECT_EQ(readAll(dir.file("upFiles/person/a.png")), "two");
     ASSERT_TRUE(RenameStoredFile(dir.path(), "upFiles/person", "a.png", "E1_a.png").ok());
     EXPECT_FALSE(fs::exists(dir.file("upFiles/person/a.png")));
-    EXPECT_EQ(contentOf(dir.file("upFiles/person/E1_a.png")), "two");
+    EXPECT_EQ(readAll(dir.file("upFiles/person/E1_a.png")), "two");
 
     auto missing = RenameStoredFile(dir.path(), "upFiles/person", "none.png", "x.png");
     EXPECT_TRUE(missing.IsNotFound());
