@@ -38,7 +38,6 @@ TEST_F(PersonnelRoutes, SwitchAndTableFallbacks) {
         {"GET", "/rsda/baseinfo/List", 200, "成功", -1},   // names are case-sensitive
         {"GET", "/rsda/baseinfo/0", 200, "成功", -1},
         {"GET", "/rsda/baseinfo/abc", 200, "成功", -1},
-        {"GET", "/rsda/baseinfo/dashboardStats", 200, "成功", -1},  // until the statistics rows land
         {"GET", "/rsda/baseinfo/99999", 200, "成功", 0},
         {"GET", "/rsda/baseinfo/" + own, 200, "成功", id},
         {"GET", "/rsda/baseinfo/anything/" + own, 200, "成功", id},
