@@ -82,26 +82,37 @@ function copyAppFolder() {
 // The real test host when TESTHOST_BIN is set, else the built page over vite
 // preview with a fake bridge that the runner answers. A clock {now, timeZone}
 // starts the host's clock at that local time in that zone (testhost --now and
-// TZ), on a copy of the app folder; the pages opened on it share that clock.
+// TZ), on a copy of the app folder; the pages opened on it share that clock,
+// and `restartAt(now)` starts the host again on that folder at another time.
 export async function startServer({ clock = null } = {}) {
   const bin = process.env.TESTHOST_BIN
   if (bin) {
     if (!process.env.TESTHOST_APP_DIR) throw new Error('TESTHOST_APP_DIR must name the app folder for ' + bin)
     const appDir = clock ? copyAppFolder() : process.env.TESTHOST_APP_DIR
     const env = clock ? { ...process.env, TZ: clock.timeZone } : process.env
-    const startedAt = Date.now()
-    const host = await startTestHost(bin, appDir, clock ? ['--now', clock.now] : [], env)
-    return {
+    let running = clock
+    let startedAt = Date.now()
+    let host = await startTestHost(bin, appDir, clock ? ['--now', clock.now] : [], env)
+    const server = {
       ...host,
       clock,
       // the host's clock now, in milliseconds since the epoch
-      clockNow: () => zonedInstant(clock.now, clock.timeZone) + (Date.now() - startedAt),
+      clockNow: () => zonedInstant(running.now, running.timeZone) + (Date.now() - startedAt),
       appDir,
+      restartAt: async (now) => {
+        if (!clock) throw new Error('only a host on its own clock starts again')
+        await host.stop()
+        running = { ...clock, now }
+        startedAt = Date.now()
+        host = await startTestHost(bin, appDir, ['--now', now], env)
+        server.url = host.url
+      },
       stop: async () => {
         await host.stop()
         if (clock) rmSync(appDir, { recursive: true, force: true })
       }
     }
+    return server
   }
   if (clock) throw new Error('a flow with its own clock needs the test host')
   const { preview } = await import('vite')
@@ -187,6 +198,8 @@ export async function openPage(browser, server, testOpts = {}) {
     page,
     backend,
     consoleErrors,
+    // the host the page talks to (a flow on its own clock may start it again)
+    server,
     goto: (hash = '') => page.goto(server.url + hash),
     // after the dialogs' and menus' transitions have settled
     screenshot: async (name) => {
