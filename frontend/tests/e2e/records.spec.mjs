@@ -270,6 +270,43 @@ async function save(t, d, text) {
   await waitMessage(t, text)
 }
 
+// Both ends of a date range picker.
+async function setRange(scope, fieldClass, begin, end) {
+  const inputs = scope.locator(`.${fieldClass} input`)
+  await inputs.nth(0).click()
+  await inputs.nth(0).fill(begin)
+  await inputs.nth(1).fill(end)
+  await inputs.nth(1).press('Enter')
+}
+
+// Logs the administrator in again, on a host started anew.
+async function relogin(t, hash) {
+  await t.goto('#/login')
+  await t.page.waitForFunction(() => window.corvexBridge && typeof window.corvexBridge.ApiCall === 'function')
+  await ok(t, 'POST:/login', { username: 'admin', password: adminPassword })
+  await t.goto(hash)
+  await t.page.locator('.app-wrapper').waitFor()
+}
+
+// A role opening one screen with the given button rights, and an account
+// holding it; answers how to take both away again.
+async function grant(t, account, roleName, component, perms) {
+  const menus = (await call(t, 'GET:/system/menu/list')).data
+  const screen = menus.find((m) => m.component === component)
+  const buttons = menus.filter((m) => m.parentId === screen.menuId && perms.includes(m.perms))
+  const remove = async () => {
+    for (const u of (await call(t, 'GET:/system/user/list', { pageNum: 1, pageSize: 50, userName: account.userName })).rows || []) await call(t, 'DELETE:/system/user/' + u.userId)
+    for (const r of (await call(t, 'GET:/system/role/list', { pageNum: 1, pageSize: 50, roleName })).rows || []) await call(t, 'DELETE:/system/role/' + r.roleId)
+  }
+  await remove()
+  await ok(t, 'POST:/system/role', { roleName, roleSort: 7, status: '0', menuIds: [screen.parentId, screen.menuId, ...buttons.map((b) => b.menuId)], menuCheckStrictly: true })
+  const role = (await call(t, 'GET:/system/role/list', { pageNum: 1, pageSize: 50, roleName })).rows[0]
+  await ok(t, 'POST:/system/user', { ...account, status: '0', roleIds: [role.roleId] })
+  return remove
+}
+
+const reviewsIn = (d) => d.locator('.certificate-reviews')
+
 // ---- the flows ----
 
 export const tests = [
@@ -535,6 +572,263 @@ export const tests = [
         await closeDialog(d)
       }
       await removePeople(t, 'S')
+    }
+  ],
+  [
+    'leave: 销假 on a selection, the day count with its question, and an edit a day later keeping the return date',
+    { ...records, clock: { now: '2026-06-01 09:00:00', timeZone: 'Asia/Shanghai' } },
+    async (t) => {
+      await begin(t)
+      await fresh(t)
+      const s = byKey.leave
+      await addRecord(t, s, 1, 'S假一')
+      await addRecord(t, s, 2, 'S假二')
+      let screen = await openScreen(t, 'leave')
+      const returnButton = screen.locator('.toolbar .action-actualReturn')
+      assert.equal(await returnButton.isDisabled(), true)
+      for (const text of ['S假一', 'S假二']) await exactRow(screen, text).locator('.el-checkbox').click()
+      await returnButton.click()
+      assert.equal(await confirmBox(t), '确认要将选中的请假记录进行销假吗？共 2 条。')
+      await waitMessage(t, '所选记录销假成功！')
+      await settled(t)
+      const returned = await stored(t, s, ['S假一', 'S假二'])
+      assert.deepEqual(returned.map((r) => [r.currentStatus, r.actualReturnDate]), [['已销假', '2026-06-01'], ['已销假', '2026-06-01']])
+      assert.equal(await screen.locator('.toolbar .action-actualReturn').isDisabled(), true, 'the selection is cleared')
+
+      // the day count follows the dates; a count changed by hand is questioned
+      const d = await openAdd(t, screen, s)
+      await choosePerson(d, 'S01', '孙一')
+      await fill(d, 'leaveReason', 'S假三')
+      const days = d.locator('.field-calculatedDays input')
+      await setDate(d, 'field-leaveStartDate', '2026-06-10')
+      await setDate(d, 'field-leaveEndDate', '2026-06-16')
+      await waitValue(days, '7')
+      await setDate(d, 'field-leaveEndDate', '2026-06-05')
+      await waitMessage(t, '请假结束时间不能早于起始时间！')
+      await waitValue(days, '')
+      await setDate(d, 'field-leaveEndDate', '2026-06-12')
+      await waitValue(days, '3')
+      await days.fill('5')
+      await d.locator('button.save-record').click()
+      assert.equal(await confirmBox(t, '取消'), '您修改过“请假天数”，确认天数正确吗？')
+      assert.deepEqual(await stored(t, s, ['S假三']), [], 'nothing saved')
+      await d.locator('button.save-record').click()
+      await confirmBox(t)
+      await waitMessage(t, s.saved[0])
+      assert.deepEqual((await stored(t, s, ['S假三'])).map((r) => r.calculatedDays), [5])
+      await closeDialog(d)
+
+      // a day later the returned record, edited, keeps the day it came back
+      await t.server.restartAt('2026-06-02 09:00:00')
+      await t.page.clock.setSystemTime(t.server.clockNow())
+      await relogin(t, '#/files/leave')
+      screen = await openScreen(t, 'leave')
+      const edit = await openEdit(t, screen, s, 'S假一')
+      await fill(edit, 'leaveReason', 'S假一改')
+      await save(t, edit, s.saved[1])
+      await settled(t)
+      const [after] = await stored(t, s, ['S假一改'])
+      assert.deepEqual([after.currentStatus, after.actualReturnDate], ['已销假', '2026-06-01'])
+      assert.ok((await columnTexts(screen, '销假日期')).includes('2026-06-01'))
+    }
+  ],
+  [
+    'certificates: a new review row gives 待复审, a stored one edited moves the end date and the save refreshes the status; without the review right the tab is refused, with it alone a review is edited and the certificate save refused',
+    records,
+    async (t) => {
+      await begin(t)
+      await fresh(t)
+      const s = byKey.certificate
+      let screen = await openScreen(t, 'certificate')
+      let d = await openAdd(t, screen, s)
+      await choosePerson(d, 'S01', '孙一')
+      await fill(d, 'cName', 'S证复审')
+      await setDate(d, 'field-endDate', '2030-01-01')
+      await pickOption(t, d, 'field-currentStatus', '有效')
+      await d.locator('.el-tabs__item:has-text("证件复审")').click()
+      await reviewsIn(d).locator('.review-table:has-text("暂无复审记录")').waitFor()
+      await reviewsIn(d).locator('button.add-review').click()
+      let review = dialog(t, '新增证件复审')
+      await review.locator('button:has-text("确 定")').click()
+      await waitMessage(t, '请填写计划复审日期！')
+      await setDate(review, 'field-plannedReviewDate', '2026-06-01')
+      await review.locator('button:has-text("确 定")').click()
+      await waitMessage(t, '注意：在确定保存以后才算有效！')
+      assert.deepEqual((await reviewsIn(d).locator('.review-table tr.el-table__row td').allTextContents()).slice(0, 4), ['1', '2026-06-01', '-', '-'])
+      await save(t, d, s.saved[0])
+      await closeDialog(d)
+      await settled(t)
+      const [added] = await stored(t, s, ['S证复审'])
+      assert.equal(added.currentStatus, '待复审')
+      await exactRow(screen, 'S证复审').locator('.el-tag:has-text("待复审")').waitFor()
+
+      // the stored row edited at once: a review date and a later end date
+      d = await openEdit(t, screen, s, 'S证复审')
+      await d.locator('.el-tabs__item:has-text("证件复审")').click()
+      await reviewsIn(d).locator('tr.el-table__row').first().dblclick()
+      review = dialog(t, '修改证件复审')
+      await review.waitFor()
+      await setDate(review, 'field-reviewDate', '2026-06-02')
+      await setDate(review, 'field-newEndDate', '2026-06-02')
+      await review.locator('button:has-text("确 定")').click()
+      await waitMessage(t, '新有效期至必须大于实际复审日期！')
+      await setDate(review, 'field-newEndDate', '2031-06-02')
+      await review.locator('button:has-text("确 定")').click()
+      await waitMessage(t, '证件复审修改成功')
+      await review.waitFor({ state: 'hidden' })
+      assert.deepEqual((await reviewsIn(d).locator('.review-table tr.el-table__row td').allTextContents()).slice(1, 4), ['2026-06-01', '2026-06-02', '2031-06-02'])
+      await save(t, d, s.saved[1])
+      await d.waitFor({ state: 'hidden' })
+      await settled(t)
+      const [moved] = await stored(t, s, ['S证复审'])
+      assert.deepEqual([moved.endDate, moved.currentStatus], ['2031-06-02', '有效'], 'the end date moved and the status refreshed')
+      await exactRow(screen, 'S证复审').locator('.el-tag:has-text("有效")').waitFor()
+
+      const editor = { userName: 'certeditor', nickName: '证件编辑员', password: 'Editor#2026' }
+      const reviewer = { userName: 'certreviewer', nickName: '证件复审员', password: 'Reviewer#2026' }
+      const removeEditor = await grant(t, editor, 'S证件编辑', 'files/certificate/index', ['files:certificate:edit'])
+      const removeReviewer = await grant(t, reviewer, 'S证件复审', 'files/certificate/index', ['files:certificateReview:list'])
+      try {
+        await switchUser(t, editor.userName, editor.password)
+        screen = await openScreen(t, 'certificate')
+        d = await openEdit(t, screen, s, 'S证复审')
+        await d.locator('.el-tabs__item:has-text("证件复审")').click()
+        await waitMessage(t, '您没有权限操作该功能！请联系管理员进行授权。')
+        assert.equal(await d.locator('.el-tabs__item.is-active').textContent(), '基础信息', 'the tab stays')
+        await closeDialog(d)
+
+        await switchUser(t, reviewer.userName, reviewer.password)
+        screen = await openScreen(t, 'certificate')
+        await exactRow(screen, 'S证复审').locator('.row-review').click()
+        d = dialog(t, s.titles[1])
+        await d.waitFor()
+        await d.locator('.el-tabs__item.is-active:has-text("证件复审")').waitFor()
+        await reviewsIn(d).locator('tr.el-table__row').first().locator('.review-edit').click()
+        review = dialog(t, '修改证件复审')
+        await fill(review, 'result', '合格')
+        await review.locator('button:has-text("确 定")').click()
+        await waitMessage(t, '证件复审修改成功')
+        await d.locator('button.save-record').click()
+        await waitMessage(t, '当前操作没有权限')
+        assert.ok(await d.isVisible(), 'the refused save keeps the dialog')
+        await t.screenshot('records-review-only')
+        const rows = (await call(t, 'GET:/rsda/certificateReview/list/' + moved.id)).data
+        assert.deepEqual(rows.map((r) => r.result), ['合格'])
+      } finally {
+        await call(t, 'POST:/login', { username: 'admin', password: adminPassword })
+        await removeEditor()
+        await removeReviewer()
+      }
+      await removePeople(t, 'S')
+    }
+  ],
+  [
+    'party fees: the proposed last payment and count, the stored count + 1, an edit keeping 当前缴费次数, the page\'s sum, a search on 缴费周期起始日',
+    records,
+    async (t) => {
+      const calls = await begin(t)
+      await fresh(t)
+      const s = byKey.partyFee
+      await ok(t, 'POST:/rsda/partyFee/addPartyFee', { ...s.record(1, 'S费一', 100), feeStartDate: '2025-01-01', paymentDate: '2026-03-05' })
+      await ok(t, 'POST:/rsda/partyFee/addPartyFee', { ...s.record(2, 'S费二', 50.5), feeStartDate: '2025-01-01', paymentDate: '2026-01-05' })
+      const screen = await openScreen(t, 'partyFee')
+      const d = await openAdd(t, screen, s)
+      assert.equal(await d.locator('.field-totalPaymentCount input').inputValue(), '0')
+      assert.match(await d.locator('.field-paymentDate input').inputValue(), /^\d{4}-\d{2}-\d{2}$/)
+      await choosePerson(d, 'S01', '孙一')
+      await waitValue(d.locator('.field-lastPaymentDate input'), '2026-01-05')
+      await waitValue(d.locator('.field-totalPaymentCount input'), '2')
+      await setDate(d, 'field-feeStartDate', '2026-01-01')
+      await setDate(d, 'field-feeEndDate', '2026-01-01')
+      await fill(d, 'amountPaid', '20')
+      await fill(d, 'remarks', 'S费三')
+      await save(t, d, s.saved[0])
+      await closeDialog(d)
+      await settled(t)
+      const [third] = await stored(t, s, ['S费三'])
+      assert.deepEqual([third.totalPaymentCount, third.lastPaymentDate], [3, '2026-01-05'])
+
+      const edit = await openEdit(t, screen, s, 'S费三')
+      assert.equal(await edit.locator('.field-totalPaymentCount input').inputValue(), '3')
+      await fill(edit, 'remarks', 'S费三改')
+      await save(t, edit, s.saved[1])
+      await settled(t)
+      assert.equal((await stored(t, s, ['S费三改']))[0].totalPaymentCount, 3)
+
+      await screen.locator('.toolbar button:has-text("查询")').click()
+      let search = dialog(t, '高级查询')
+      await search.locator('.field-bid input').fill('S01')
+      await search.locator('button:has-text("查 询")').click()
+      await settled(t)
+      const footer = await screen.locator('.el-table__footer-wrapper td').allTextContents()
+      assert.equal(footer[2].trim(), '本页合计')
+      assert.ok(footer.map((c) => c.trim()).includes('170.50'), JSON.stringify(footer))
+
+      calls.length = 0
+      await screen.locator('.toolbar button:has-text("查询")').click()
+      search = dialog(t, '高级查询')
+      await setRange(search, 'field-feeStartDate', '2026-01-01', '2026-01-31')
+      await search.locator('button:has-text("查 询")').click()
+      await settled(t)
+      const asked = JSON.parse(calls.filter((c) => c.route === 'GET:/rsda/partyFee/list').at(-1).body)
+      assert.deepEqual([asked.feeStartDateBegin, asked.feeStartDateDateEnd, asked.pageNum], ['2026-01-01', '2026-01-31', 1])
+      assert.deepEqual(await columnTexts(screen, '备注'), ['S费三改'])
+      await t.screenshot('records-party-fees')
+      await removePeople(t, 'S')
+    }
+  ],
+  [
+    'training and position details: a repeated training number keeps the dialog with the program\'s message; the post picker, and the person\'s post after an edit of a current row',
+    records,
+    async (t) => {
+      await begin(t)
+      await fresh(t)
+      await ok(t, 'POST:/rsda/training/addTraining', { trainingId: 'ST-1', trainingName: 'S已有' })
+      let screen = await openScreen(t, 'training')
+      let d = await openAdd(t, screen, byKey.training)
+      await d.locator('button.save-record').click()
+      await waitMessage(t, '请填写培训编号！')
+      await fill(d, 'trainingId', 'ST-1')
+      await fill(d, 'trainingName', 'S重复')
+      await d.locator('button.save-record').click()
+      await waitMessage(t, '培训编号：ST-1已经存在！')
+      assert.ok(await d.isVisible())
+      assert.equal(await d.locator('.field-trainingName input').inputValue(), 'S重复', 'what was entered stays')
+      await fill(d, 'trainingId', 'ST-2')
+      await save(t, d, byKey.training.saved[0])
+      await closeDialog(d)
+
+      const jobtitles = (await call(t, 'GET:/baseset/jobtitle/list', { pageNum: 1, pageSize: 500 })).rows || []
+      if (!jobtitles.some((r) => r.jobtitle === 'S总监')) await ok(t, 'POST:/baseset/jobtitle/addJobtitle', { jobtitle: 'S总监' })
+      const s = byKey.positionDetails
+      screen = await openScreen(t, 'positionDetails')
+      d = await openAdd(t, screen, s)
+      await choosePerson(d, 'S01', '孙一')
+      await d.locator('.field-positionName .choice-button').click()
+      const picker = dialog(t, '选择岗位名称  (可在表格内双击行选取)')
+      await picker.waitFor()
+      await exactRow(picker, 'S总监').dblclick()
+      await picker.waitFor({ state: 'hidden' })
+      await pickOption(t, d, 'field-isCurrent', '是')
+      await setDate(d, 'field-positionStartTime', '2024-01-01')
+      await fill(d, 'remarks', 'S当前')
+      await save(t, d, s.saved[0])
+      await closeDialog(d)
+      await settled(t)
+      const jobtitle = async () => (await call(t, 'GET:/rsda/baseinfo/getPeapleByBid', { bid: 'S01' })).data.jobtitle
+      assert.deepEqual((await stored(t, s, ['S当前'])).map((r) => [r.positionName, r.isCurrent]), [['S总监', true]])
+      assert.notEqual(await jobtitle(), 'S总监', 'an add leaves the person\'s post')
+      assert.equal(await exactRow(screen, 'S当前').locator('td').filter({ hasText: /^是$/ }).count(), 1)
+
+      let edit = await openEdit(t, screen, s, 'S当前')
+      await save(t, edit, s.saved[1])
+      await settled(t)
+      assert.equal(await jobtitle(), 'S总监', 'the edit of a current row sets the person\'s post')
+      edit = await openEdit(t, screen, s, 'S当前')
+      await waitValue(edit.locator('.field-jobtitle input'), 'S总监')
+      await closeDialog(edit)
+      await removePeople(t, 'S')
+      await removeTrainings(t)
     }
   ]
 ]
