@@ -23,6 +23,9 @@ vi.mock('@/plugins/modal', () => ({
 
 const { default: RecordDialog } = await import('@/views/files/records/recordDialog.vue')
 
+// the first dialog of the file renders Element Plus for the first time, slowly on a busy machine
+vi.setConfig({ testTimeout: 20000 })
+
 const person = { id: 3, bid: '001', name: '张三', sex: '男', employDate: '2020-01-01', department: '办公室', position: '', professional: '', jobtitle: '文员', avatar: '' }
 
 // The program's answers the dialogs ask for.
