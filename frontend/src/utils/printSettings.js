@@ -121,9 +121,14 @@ export function openReportSettings(target, screenColumns, current = defaultRepor
   return { settings, columns }
 }
 
-export function saveReportSettings(target, settings, columns) {
+// With `defaultsWithoutExtras` the ticked defaults box also switches off the
+// print time and the record count.
+export function saveReportSettings(target, settings, columns, { defaultsWithoutExtras = false } = {}) {
   const keys = reportStorageKeys(target)
-  if (settings.useDefault) putDefaultsBack(settings)
+  if (settings.useDefault) {
+    putDefaultsBack(settings)
+    if (defaultsWithoutExtras) settings.showPrintTime = settings.showRecordCount = false
+  }
   const page = {}
   for (const key of [...Object.keys(defaultFontSettings), 'useDefault']) page[key] = settings[key]
   localStorage.setItem(keys.settings, JSON.stringify(page))

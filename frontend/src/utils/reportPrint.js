@@ -1,21 +1,22 @@
 import { escapeHtml } from '@/utils/html'
 
-// The printed text of one cell of a list report.
-export function reportCellText(value) {
+// The printed text of one cell of a list report; with `zeroAsEmpty` a number 0 prints nothing.
+export function reportCellText(value, zeroAsEmpty = false) {
   if (value === true) return '是'
   if (value === false || value === undefined || value === null) return ''
+  if (zeroAsEmpty && value === 0) return ''
   return String(value)
 }
 
 // One HTML document: the title, the optional print time, one table of the
 // printed columns and the optional record count, on A4.
-export function buildReportHtml({ title, rows, columns, settings, now = new Date() }) {
+export function buildReportHtml({ title, rows, columns, settings, now = new Date(), zeroAsEmpty = false }) {
   const shown = (columns || []).filter((c) => c.isShow)
   const share = shown.length ? Math.floor(100 / shown.length) + '%' : ''
   const width = (c) => (c.width ? c.width + 'px' : share)
   const head = shown.map((c) => `<th style="width: ${width(c)}">${escapeHtml(c.fName)}</th>`).join('')
   const body = (rows || [])
-    .map((row) => '<tr>' + shown.map((c) => `<td>${escapeHtml(reportCellText(row[c.fieldName]))}</td>`).join('') + '</tr>')
+    .map((row) => '<tr>' + shown.map((c) => `<td>${escapeHtml(reportCellText(row[c.fieldName], zeroAsEmpty))}</td>`).join('') + '</tr>')
     .join('')
   const time = settings.showPrintTime ? `<div class="print-time">打印时间：${escapeHtml(now.toLocaleString('zh-CN'))}</div>` : ''
   const count = settings.showRecordCount ? `<div class="record-count">共 ${(rows || []).length} 条记录</div>` : ''

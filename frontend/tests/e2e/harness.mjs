@@ -27,19 +27,21 @@ export async function startTestHost(bin, appDir, extraArgs = [], env = process.e
     })
   })
   child.stdout.resume()
+  const ended = new Promise((resolve) => {
+    if (child.exitCode !== null) return resolve()
+    child.removeAllListeners('exit')
+    child.once('exit', () => resolve())
+  })
   return {
     mode: 'testhost',
     url: url.endsWith('/') ? url : url + '/',
-    stop: () =>
-      new Promise((resolve) => {
-        if (child.exitCode !== null) return resolve()
-        child.removeAllListeners('exit')
-        child.once('exit', () => resolve())
-        child.kill('SIGTERM')
-        setTimeout(() => {
-          if (child.exitCode === null) child.kill('SIGKILL')
-        }, 5000)
-      })
+    stop: async () => {
+      if (child.exitCode !== null) return
+      child.kill('SIGTERM')
+      const timer = setTimeout(() => child.exitCode === null && child.kill('SIGKILL'), 5000)
+      await ended
+      clearTimeout(timer)
+    }
   }
 }
 
@@ -68,37 +70,49 @@ export function zonedInstant(text, timeZone) {
   return instant
 }
 
-// A test host of its own on a copy of the run's app folder (its database as
-// the flows so far left it), its clock started at a local time of a zone.
-async function startClockedHost(bin, clock) {
-  const appDir = mkdtempSync(join(tmpdir(), 'corvex-flow-app-'))
-  cpSync(process.env.TESTHOST_APP_DIR, appDir, { recursive: true })
-  const startedAt = Date.now()
-  const host = await startTestHost(bin, appDir, ['--now', clock.now], { ...process.env, TZ: clock.timeZone })
-  return {
-    ...host,
-    clock,
-    // the host's clock now, in milliseconds since the epoch
-    clockNow: () => zonedInstant(clock.now, clock.timeZone) + (Date.now() - startedAt),
-    appDir,
-    stop: async () => {
-      await host.stop()
-      rmSync(appDir, { recursive: true, force: true })
-    }
-  }
-}
+// A copy of the run's app folder (its database as the flows so far left it),
+// for a flow that needs a test host of its own; removed with that host.
+function copyAppFolder() {
+  const appDir = process.env.TESTHOST_APP_DIR
+  const copy = mkdtempSync(join(tmpdir(), 'corvex-flow-app-'))
+  cpSync(appDir, copy, { recursive: true })
+  return copy
 }
 
 // The real test host when TESTHOST_BIN is set, else the built page over vite
 // preview with a fake bridge that the runner answers. A clock {now, timeZone}
 // starts the host's clock at that local time in that zone (testhost --now and
-// TZ), on a copy of the app folder; the pages opened on it share that clock.
+// TZ), on a copy of the app folder; the pages opened on it share that clock,
+// and `restartAt(now)` starts the host again on that folder at another time.
 export async function startServer({ clock = null } = {}) {
   const bin = process.env.TESTHOST_BIN
   if (bin) {
-    const appDir = process.env.TESTHOST_APP_DIR
-    if (!appDir) throw new Error('TESTHOST_APP_DIR must name the app folder for ' + bin)
-    return clock ? startClockedHost(bin, clock) : startTestHost(bin, appDir)
+    if (!process.env.TESTHOST_APP_DIR) throw new Error('TESTHOST_APP_DIR must name the app folder for ' + bin)
+    const appDir = clock ? copyAppFolder() : process.env.TESTHOST_APP_DIR
+    const env = clock ? { ...process.env, TZ: clock.timeZone } : process.env
+    let running = clock
+    let startedAt = Date.now()
+    let host = await startTestHost(bin, appDir, clock ? ['--now', clock.now] : [], env)
+    const server = {
+      ...host,
+      clock,
+      // the host's clock now, in milliseconds since the epoch
+      clockNow: () => zonedInstant(running.now, running.timeZone) + (Date.now() - startedAt),
+      appDir,
+      restartAt: async (now) => {
+        if (!clock) throw new Error('only a host on its own clock starts again')
+        await host.stop()
+        running = { ...clock, now }
+        startedAt = Date.now()
+        host = await startTestHost(bin, appDir, ['--now', now], env)
+        server.url = host.url
+      },
+      stop: async () => {
+        await host.stop()
+        if (clock) rmSync(appDir, { recursive: true, force: true })
+      }
+    }
+    return server
   }
   if (clock) throw new Error('a flow with its own clock needs the test host')
   const { preview } = await import('vite')
@@ -184,6 +198,8 @@ export async function openPage(browser, server, testOpts = {}) {
     page,
     backend,
     consoleErrors,
+    // the host the page talks to (a flow on its own clock may start it again)
+    server,
     goto: (hash = '') => page.goto(server.url + hash),
     // after the dialogs' and menus' transitions have settled
     screenshot: async (name) => {

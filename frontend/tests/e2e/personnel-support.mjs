@@ -2,7 +2,8 @@
 // the routes (each flow gives its people a number prefix of its own, since
 // the flows share one database), and the list screen as a user opens it.
 import assert from 'node:assert/strict'
-import { call } from './session.mjs'
+import { join } from 'node:path'
+import { call, dialog, readWorkbook, waitMessage, workDir } from './session.mjs'
 
 export const personnel = { testhostOnly: true }
 
@@ -80,4 +81,86 @@ export function rowOf(scope, text) {
 export async function menuEntry(t, scope, menuClass, entry) {
   await scope.locator(`.${menuClass} > .el-button`).click()
   await t.page.locator('.el-dropdown-menu__item:visible').filter({ hasText: new RegExp('^\\s*' + entry + '\\s*$') }).click()
+}
+
+// ---- what the record screens' flows share ----
+
+// The row of the visible table in `scope` that has a cell reading exactly `text`.
+export function exactRow(scope, text) {
+  return scope
+    .locator('.el-table__body-wrapper tr.el-table__row')
+    .filter({ has: scope.page().locator('td .cell').getByText(text, { exact: true }) })
+    .first()
+}
+
+// Types a date (or a date and time) into a picker and takes it with Enter.
+export async function setDate(scope, fieldClass, text) {
+  const input = scope.locator(`.${fieldClass} input`).first()
+  await input.click()
+  await input.fill(text)
+  await input.press('Enter')
+}
+
+export async function pickOption(t, scope, fieldClass, text) {
+  await scope.locator(`.${fieldClass} .el-select`).first().click()
+  await t.page.locator('.el-select-dropdown__item:visible', { hasText: text }).first().click()
+}
+
+// Saves what a menu entry downloads and reads it back with openpyxl.
+export async function downloaded(t, start, expectedName) {
+  const [file] = await Promise.all([t.page.waitForEvent('download'), start()])
+  assert.match(file.suggestedFilename(), expectedName)
+  const path = join(workDir, file.suggestedFilename())
+  await file.saveAs(path)
+  await waitMessage(t, '导出成功')
+  return readWorkbook(path)
+}
+
+// Imports a workbook through a screen's menu entry and its dialog; answers
+// what the result box shows: its lines, its elements, its colour.
+export async function importFile(t, scope, entry, title, path) {
+  await menuEntry(t, scope, 'menu-excel', entry)
+  const upload = dialog(t, title)
+  await upload.waitFor()
+  await upload.locator('input[type=file]').setInputFiles(path)
+  await upload.locator('button:has-text("确 定")').click()
+  const result = t.page.locator('.el-message-box', { hasText: '导入结果' })
+  await result.waitFor()
+  const box = result.locator('.import-result')
+  const shown = {
+    lines: await box.evaluate((el) => el.innerText.split('\n')),
+    elements: await box.evaluate((el) => [...el.querySelectorAll('*')].map((e) => e.tagName)),
+    colour: await box.evaluate((el) => el.style.color)
+  }
+  await result.locator('button:has-text("确定")').click()
+  await result.waitFor({ state: 'hidden' })
+  await settled(t)
+  return shown
+}
+
+// A screen's report print through its menu entry: `settings(dialog)` may
+// change the print settings first. Answers what the preview shows.
+export async function printPreview(t, scope, entry = '打印当前页数据记录', settings = null) {
+  await menuEntry(t, scope, 'menu-print', entry)
+  const dlg = dialog(t, '打印设置')
+  await dlg.waitFor()
+  if (settings) await settings(dlg)
+  await dlg.locator('button:has-text("确 定")').click()
+  const box = t.page.locator('#vue-print-next-previewBox')
+  await box.waitFor({ state: 'visible' })
+  await box.locator('.corvex-preview-close').waitFor()
+  const sheet = t.page.frameLocator('#vue-print-next-previewBox iframe')
+  await sheet.locator('table').waitFor()
+  const shown = {
+    title: (await sheet.locator('.report-title').textContent()).trim(),
+    heads: await sheet.locator('th').allTextContents(),
+    rows: await sheet.locator('tbody tr').evaluateAll((trs) => trs.map((tr) => [...tr.children].map((td) => td.textContent))),
+    bold: await sheet.locator('tbody b').count(),
+    time: await sheet.locator('.print-time').count(),
+    count: await sheet.locator('.record-count').count(),
+    header: await box.locator('.previewHeader').innerText()
+  }
+  await box.locator('.corvex-preview-close').click()
+  await box.waitFor({ state: 'hidden' })
+  return shown
 }
