@@ -88,6 +88,16 @@ TEST_F(WeatherRoutes, WithoutAFileThePanelTriesTheOpenServicesAndHasNoToken) {
     EXPECT_EQ(token(), "");
 }
 
+TEST_F(WeatherRoutes, TheExampleFileOfTheRepositoryReadsAsTheDefaults) {
+    std::filesystem::copy_file(std::string(CORVEX_SOURCE_DIR) + "/weather.example.yaml", dir.file("weather.yaml"));
+    EXPECT_EQ(config(), (Json{{"enabled", true},
+                              {"ipLocationUrl", "https://ipinfo.io/json"},
+                              {"geocodingHost", "https://geocoding-api.open-meteo.com"},
+                              {"forecastHost", "https://api.open-meteo.com"},
+                              {"apiHost", ""}}));
+    EXPECT_EQ(token(), "");
+}
+
 TEST_F(WeatherRoutes, TheTokenIsSignedWithTheInstallationsKeyOnTheProgramClock) {
     writeSettings(settingsText(kAccount, pem(kTestKeyBody)));
     EXPECT_EQ(token(), kWantToken);
