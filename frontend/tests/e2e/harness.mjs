@@ -1,6 +1,7 @@
 import { spawn } from 'node:child_process'
 import { createInterface } from 'node:readline'
-import { readFileSync, mkdirSync } from 'node:fs'
+import { cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs'
+import { tmpdir } from 'node:os'
 import { dirname, join } from 'node:path'
 import { fileURLToPath } from 'node:url'
 import { chromium } from 'playwright-core'
@@ -12,14 +13,53 @@ export const resultsDir = join(frontendDir, 'test-results')
 const trapScript = readFileSync(join(here, 'bridgeTrap.js'), 'utf8')
 const fakeScript = readFileSync(join(here, 'fakeBridge.js'), 'utf8')
 
+// The instant at which a wall-clock text "YYYY-MM-DD hh:mm:ss" falls in a time zone.
+export function zonedInstant(text, timeZone) {
+  const m = /^(\d{4})-(\d{2})-(\d{2}) (\d{2}):(\d{2}):(\d{2})$/.exec(text)
+  if (!m) throw new Error('not a local time: ' + text)
+  const wall = Date.UTC(+m[1], m[2] - 1, +m[3], +m[4], +m[5], +m[6])
+  const parts = new Intl.DateTimeFormat('en-US', {
+    timeZone,
+    hourCycle: 'h23',
+    year: 'numeric',
+    month: '2-digit',
+    day: '2-digit',
+    hour: '2-digit',
+    minute: '2-digit',
+    second: '2-digit'
+  })
+  const offsetAt = (ms) => {
+    const p = Object.fromEntries(parts.formatToParts(new Date(ms)).map((x) => [x.type, x.value]))
+    return Date.UTC(+p.year, p.month - 1, +p.day, +p.hour, +p.minute, +p.second) - ms
+  }
+  // twice, for the rare wall time next to a change of offset
+  let instant = wall - offsetAt(wall)
+  instant = wall - offsetAt(instant)
+  return instant
+}
+
+// A copy of the run's app folder (its database as the flows so far left it),
+// for a flow that needs a test host of its own; removed with that host.
+function copyAppFolder() {
+  const appDir = process.env.TESTHOST_APP_DIR
+  const copy = mkdtempSync(join(tmpdir(), 'corvex-flow-app-'))
+  cpSync(appDir, copy, { recursive: true })
+  return copy
+}
+
 // The real test host when TESTHOST_BIN is set, else the built page over vite
-// preview with a fake bridge that the runner answers.
-export async function startServer() {
+// preview with a fake bridge that the runner answers. A clock {now, timeZone}
+// starts the host's clock at that local time in that zone (testhost --now and
+// TZ), on a copy of the app folder; the pages opened on it share that clock.
+export async function startServer({ clock = null } = {}) {
   const bin = process.env.TESTHOST_BIN
   if (bin) {
-    const appDir = process.env.TESTHOST_APP_DIR
-    if (!appDir) throw new Error('TESTHOST_APP_DIR must name the app folder for ' + bin)
-    const child = spawn(bin, ['--app-dir', appDir, '--port', '0'], { stdio: ['ignore', 'pipe', 'inherit'] })
+    if (!process.env.TESTHOST_APP_DIR) throw new Error('TESTHOST_APP_DIR must name the app folder for ' + bin)
+    const appDir = clock ? copyAppFolder() : process.env.TESTHOST_APP_DIR
+    const args = ['--app-dir', appDir, '--port', '0', ...(clock ? ['--now', clock.now] : [])]
+    const env = clock ? { ...process.env, TZ: clock.timeZone } : process.env
+    const startedAt = Date.now()
+    const child = spawn(bin, args, { stdio: ['ignore', 'pipe', 'inherit'], env })
     const url = await new Promise((resolve, reject) => {
       const timer = setTimeout(() => reject(new Error('testhost printed no address within 30 s')), 30000)
       child.once('error', reject)
@@ -30,21 +70,30 @@ export async function startServer() {
       })
     })
     child.stdout.resume()
+    const ended = new Promise((resolve) => {
+      if (child.exitCode !== null) return resolve()
+      child.removeAllListeners('exit')
+      child.once('exit', () => resolve())
+    })
     return {
       mode: 'testhost',
       url: url.endsWith('/') ? url : url + '/',
-      stop: () =>
-        new Promise((resolve) => {
-          if (child.exitCode !== null) return resolve()
-          child.removeAllListeners('exit')
-          child.once('exit', () => resolve())
+      clock,
+      // the host's clock now, in milliseconds since the epoch
+      clockNow: () => zonedInstant(clock.now, clock.timeZone) + (Date.now() - startedAt),
+      appDir,
+      stop: async () => {
+        if (child.exitCode === null) {
           child.kill('SIGTERM')
-          setTimeout(() => {
-            if (child.exitCode === null) child.kill('SIGKILL')
-          }, 5000)
-        })
+          const timer = setTimeout(() => child.exitCode === null && child.kill('SIGKILL'), 5000)
+          await ended
+          clearTimeout(timer)
+        }
+        if (clock) rmSync(appDir, { recursive: true, force: true })
+      }
     }
   }
+  if (clock) throw new Error('a flow with its own clock needs the test host')
   const { preview } = await import('vite')
   const server = await preview({
     root: frontendDir,
@@ -71,7 +120,9 @@ export async function launchBrowser() {
 // One fresh browser context per test: its own storage, bridge and back end.
 export async function openPage(browser, server, testOpts = {}) {
   const { withoutBridge = false, user = null, overrides = {}, viewport = { width: 1280, height: 800 }, answerAll = false } = testOpts
-  const context = await browser.newContext({ viewport })
+  // a server with a clock gives its pages the same zone and, once they open, the same time
+  const context = await browser.newContext({ viewport, ...(server.clock ? { timezoneId: server.clock.timeZone } : {}) })
+  if (server.clock) await context.clock.install({ time: server.clockNow() })
   const backend = makeBackend({ user, overrides })
   const interceptAll = server.mode === 'fake' || answerAll
   // with a real test host only the routes the page needs a user for are faked
