@@ -1,11 +1,12 @@
 import { spawn } from 'node:child_process'
 import { createInterface } from 'node:readline'
-import { cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs'
+import { cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs'
 import { tmpdir } from 'node:os'
 import { dirname, join } from 'node:path'
 import { fileURLToPath } from 'node:url'
 import { chromium } from 'playwright-core'
-import { makeBackend } from './backend.mjs'
+import { homeAnswers, makeBackend } from './backend.mjs'
+import { runPython } from './session.mjs'
 
 const here = dirname(fileURLToPath(import.meta.url))
 export const frontendDir = join(here, '..', '..')
@@ -47,15 +48,40 @@ function copyAppFolder() {
   return copy
 }
 
+// The weather settings of an app folder; the panel off unless a flow names local mocks.
+export function writeWeatherSettings(appDir, text = 'enabled: false\n') {
+  writeFileSync(join(appDir, 'weather.yaml'), text)
+}
+
+// Every app folder the flows run on: no weather asked outside, and no warning
+// about the logs' size, which the flows' logins and writes would soon raise on
+// every first dashboard (the dashboard's own flow turns it on again).
+function prepareAppFolder(appDir) {
+  writeWeatherSettings(appDir)
+  runPython(
+    `
+import sqlite3, sys
+db = sqlite3.connect(sys.stdin.read())
+db.execute('UPDATE baseset SET is_reminder_loginfo = 0, is_reminder_operinfo = 0')
+db.commit()
+`,
+    join(appDir, 'corvexarc.db')
+  )
+}
+
 // The real test host when TESTHOST_BIN is set, else the built page over vite
 // preview with a fake bridge that the runner answers. A clock {now, timeZone}
 // starts the host's clock at that local time in that zone (testhost --now and
 // TZ), on a copy of the app folder; the pages opened on it share that clock.
-export async function startServer({ clock = null } = {}) {
+// prepare(appDir) readies such a copy (a flow's fixture) before the host starts.
+export async function startServer({ clock = null, prepare = null } = {}) {
   const bin = process.env.TESTHOST_BIN
   if (bin) {
     if (!process.env.TESTHOST_APP_DIR) throw new Error('TESTHOST_APP_DIR must name the app folder for ' + bin)
-    const appDir = clock ? copyAppFolder() : process.env.TESTHOST_APP_DIR
+    const own = clock || prepare
+    const appDir = own ? copyAppFolder() : process.env.TESTHOST_APP_DIR
+    prepareAppFolder(appDir)
+    if (prepare) await prepare(appDir)
     const args = ['--app-dir', appDir, '--port', '0', ...(clock ? ['--now', clock.now] : [])]
     const env = clock ? { ...process.env, TZ: clock.timeZone } : process.env
     const startedAt = Date.now()
@@ -89,11 +115,11 @@ export async function startServer({ clock = null } = {}) {
           await ended
           clearTimeout(timer)
         }
-        if (clock) rmSync(appDir, { recursive: true, force: true })
+        if (own) rmSync(appDir, { recursive: true, force: true })
       }
     }
   }
-  if (clock) throw new Error('a flow with its own clock needs the test host')
+  if (clock || prepare) throw new Error('a flow with its own clock or app folder needs the test host')
   const { preview } = await import('vite')
   const server = await preview({
     root: frontendDir,
@@ -126,7 +152,7 @@ export async function openPage(browser, server, testOpts = {}) {
   const backend = makeBackend({ user, overrides })
   const interceptAll = server.mode === 'fake' || answerAll
   // with a real test host only the routes the page needs a user for are faked
-  const intercepted = new Set(['GET:/getInfo', 'GET:/getRouters', 'POST:/logout', ...Object.keys(overrides)])
+  const intercepted = new Set(['GET:/getInfo', 'GET:/getRouters', 'POST:/logout', ...Object.keys(homeAnswers), ...Object.keys(overrides)])
   const fakeAuth = server.mode === 'fake' || !!user || testOpts.fakeAuth
 
   await context.addInitScript({ content: `window.__e2eOptions = ${JSON.stringify({ withoutBridge })};` })
@@ -176,6 +202,7 @@ export async function openPage(browser, server, testOpts = {}) {
     context,
     page,
     backend,
+    server,
     consoleErrors,
     goto: (hash = '') => page.goto(server.url + hash),
     // after the dialogs' and menus' transitions have settled
