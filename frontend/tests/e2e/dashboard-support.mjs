@@ -82,17 +82,18 @@ db.commit()
   )
 }
 
-// One more operation, written while the host runs (the next dashboard shows it).
-export function addOperation(appDir, title) {
+// Statements run on an app folder's database, also while its host runs.
+export function runSql(appDir, statements) {
   runPython(
     `
 import json, sys, sqlite3
 req = json.load(sys.stdin)
 db = sqlite3.connect(req['db'], timeout=10)
-db.execute("INSERT INTO sys_oper_log (title, business_type, oper_name, status, oper_time) VALUES (?, 2, 'admin', '0', '2026-05-15 09:59:00')", (req['title'],))
+for sql, args in req['statements']:
+    db.execute(sql, args)
 db.commit()
 `,
-    JSON.stringify({ db: appDir + '/corvexarc.db', title })
+    JSON.stringify({ db: appDir + '/corvexarc.db', statements })
   )
 }
 

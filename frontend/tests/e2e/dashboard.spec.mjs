@@ -5,7 +5,7 @@ import assert from 'node:assert/strict'
 import { join } from 'node:path'
 import { mkdirSync, writeFileSync } from 'node:fs'
 import { begin, call, confirmBox, dialog, png, readWorkbook, runPython, tableRows, waitMessage, workDir } from './session.mjs'
-import { addOperation, office, reminderCard } from './dashboard-support.mjs'
+import { office, reminderCard, runSql, writeOffice } from './dashboard-support.mjs'
 
 const texts = (locator) => locator.evaluateAll((els) => els.map((e) => e.textContent.trim()))
 
@@ -76,7 +76,7 @@ export const tests = [
       // a quick link goes to its screen; coming back warns no more
       await page.locator('.quick-link', { hasText: '基础档案' }).click()
       await page.waitForFunction(() => location.hash === '#/files/baseinfo')
-      addOperation(t.server.appDir, '操作6')
+      runSql(t.server.appDir, [["INSERT INTO sys_oper_log (title, business_type, oper_name, status, oper_time) VALUES ('操作6', 2, 'admin', '0', '2026-05-15 09:59:00')", []]])
       await openHome(t)
       await page.locator('.recent-operations .el-timeline-item__content', { hasText: 'admin 操作6' }).waitFor()
       await page.locator('.operations-more').click()
@@ -107,6 +107,116 @@ export const tests = [
       assert.ok(t.consoleErrors.some((e) => e.startsWith('获取图表数据失败')), JSON.stringify(t.consoleErrors))
       await t.page.locator('.dashboard-charts').scrollIntoViewIfNeeded()
       await t.screenshot('dashboard-empty-charts')
+    }
+  ],
+  [
+    'home: the background picture instead of the dashboard, the default one for no picture or a missing file',
+    {
+      ...office(),
+      appFolder: (dir) => {
+        writeOffice(dir)
+        mkdirSync(join(dir, 'upFiles', 'background'), { recursive: true })
+        writeFileSync(join(dir, 'upFiles', 'background', 'home.png'), png(64, 40, [30, 160, 90]))
+      }
+    },
+    async (t) => {
+      await begin(t)
+      const page = t.page
+      await page.locator('.dashboard').waitFor()
+      const settings = (await call(t, 'GET:/system/setting/info')).data
+      const background = async (picture) => {
+        assert.equal((await call(t, 'POST:/system/setting/save', { ...settings, isPic: true, backgroundPicurl: picture })).code, 200)
+        // each visit of the home page decides afresh
+        await t.goto('#/user/profile')
+        await page.waitForFunction(() => !document.querySelector('.dashboard, .index-background'))
+        await t.goto('#/index')
+        const shown = page.locator('.index-background')
+        await shown.waitFor()
+        await page.waitForFunction(() => /url\(/.test(document.querySelector('.index-background').style.backgroundImage))
+        await page.waitForTimeout(300)
+        assert.equal(await page.locator('.dashboard').count(), 0)
+        return shown.evaluate((e) => e.style.backgroundImage)
+      }
+      assert.match(await background('/upFiles/background/home.png'), /^url\("data:image\/png;base64,iVBOR/)
+      await t.screenshot('home-background')
+      for (const picture of ['', '/upFiles/background/missing.png']) {
+        assert.match(await background(picture), /default-background[^"]*\.svg"\)$/, picture)
+      }
+      await t.screenshot('home-default-background')
+    }
+  ],
+  [
+    'statistics: the choices follow the column rows, a field without answer keeps the pies, and both ways of saving the picture',
+    {
+      ...office(),
+      appFolder: (dir) => {
+        writeOffice(dir)
+        runSql(dir, [
+          ["DELETE FROM fieldshow WHERE t_name = 'baseinfo' AND field_name IN ('political', 'trade')", []],
+          ["UPDATE fieldshow SET f_name = '所在部门' WHERE t_name = 'baseinfo' AND field_name = 'department'", []]
+        ])
+      }
+    },
+    async (t) => {
+      const calls = await begin(t, {
+        fake: (route, body) => (route === 'GET:/rsda/baseinfo/getChartDataByType' && body.includes('"nation"') ? { code: 200, msg: '成功', data: null } : undefined)
+      })
+      const page = t.page
+      await page.locator('.sidebar-container .el-menu-item', { hasText: '统计分析' }).click()
+      await page.locator('.statistics .chart-count canvas').waitFor()
+      await page.waitForTimeout(1500)
+      const routes = calls.map((c) => c.route + ' ' + c.body)
+      assert.ok(routes.includes('GET:/system/custom/listCustomNoPermission {"tName":"baseinfo"}'), JSON.stringify(routes))
+      assert.ok(routes.includes('GET:/rsda/baseinfo/getChartDataByType {"type":"sex"}'))
+      // men and women in the first two colours of ECharts' palette
+      const slices = async () => [await colourCount(t, '.chart-count', [0x50, 0x70, 0xdd]), await colourCount(t, '.chart-count', [0xb6, 0xd6, 0x34])]
+      const [men, women] = await slices()
+      assert.ok(men > 500 && women > 300, JSON.stringify([men, women]))
+
+      await page.locator('.statistics-choice').click()
+      const options = page.locator('.el-select-dropdown__item:visible')
+      await options.first().waitFor()
+      assert.deepEqual(await texts(options), [
+        '按 性别', '按 民族', '按 婚姻状况', '按 文化程度', '按 所学专业', '按 所在部门', '按 职称', '按 职务', '按 岗位', '按 户口是否挂靠', '按 工龄', '按 本单位工龄', '按 年龄'
+      ])
+      await options.filter({ hasText: '按 民族' }).click()
+      await page.waitForFunction(() => true)
+      await page.waitForTimeout(1200)
+      assert.ok(calls.some((c) => c.route === 'GET:/rsda/baseinfo/getChartDataByType' && c.body === '{"type":"nation"}'))
+      const [menAfter, womenAfter] = await slices()
+      assert.ok(menAfter > 500 && womenAfter > 300, 'the pies stay: ' + JSON.stringify([menAfter, womenAfter]))
+      await t.screenshot('statistics')
+
+      // the browser's save-file dialog, where there is one
+      await page.evaluate(() => {
+        window.__saved = null
+        window.showSaveFilePicker = async (options) => ({
+          createWritable: async () => ({
+            write: async (blob) => {
+              const bitmap = await createImageBitmap(blob)
+              window.__saved = { options, type: blob.type, width: bitmap.width, height: bitmap.height }
+            },
+            close: async () => {}
+          })
+        })
+      })
+      await page.locator('.statistics-shot').click()
+      await page.waitForFunction(() => window.__saved)
+      const saved = await page.evaluate(() => window.__saved)
+      const widths = await page.locator('.statistics-chart').evaluateAll((els) => els.map((e) => e.clientWidth))
+      assert.deepEqual(saved, {
+        options: { suggestedName: 'charts.png', types: [{ description: 'PNG Image', accept: { 'image/png': ['.png'] } }] },
+        type: 'image/png',
+        width: 2 * (widths[0] + widths[1]),
+        height: 800
+      })
+      // without one, the picture opens in a window of its own
+      await page.evaluate(() => delete window.showSaveFilePicker)
+      const [popup] = await Promise.all([t.context.waitForEvent('page'), page.locator('.statistics-shot').click()])
+      await popup.waitForLoadState()
+      assert.match(popup.url(), /^blob:/)
+      assert.equal(await popup.evaluate(() => document.contentType), 'image/png')
+      await popup.close()
     }
   ]
 ]
