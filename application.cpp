@@ -3,12 +3,14 @@
 #include <sys/stat.h>
 
 #include <cstdio>
-#include <cstdlib>
+#include <mutex>
+#include <shared_mutex>
 
 #include "app/api/current_user.h"
 #include "app/api/dispatcher.h"
-#include "app/service/database/restore_hook.h"
 #include "app/service/database/database_backup.h"
+#include "app/service/database/restore_gate.h"
+#include "app/service/database/restore_hook.h"
 #include "app/service/system/log_writer.h"
 #include "app/service/system/logininfor_service.h"
 #include "config/config.h"
@@ -26,18 +28,10 @@ App::~App() = default;
 
 void App::Startup(ShellRuntime* runtime) {
     runtime_ = runtime;
-    const std::string dbPath = appDir_ + "/" + AppConfig().Sqlite.Path;
-    Status opened = InitDatabase(dbPath);
-    if (!opened.ok()) {
-        // Nothing works without the database: end in an orderly way.
-        std::fprintf(stderr, "数据库打开失败: %s\n", opened.message().c_str());
-        std::fflush(stderr);
-        std::_Exit(1);
-    }
+    InitDatabaseOrExit(DatabaseFilePath(appDir_));
     SetExeDir(appDir_);
     rebuildRouter();
-    logininfor_ = std::make_shared<LogininforService>(SharedDB());
-    DatabaseBackupService(SharedDB()).InitAutoBackup();
+    DatabaseBackupService(SharedDB(), appDir_).InitAutoBackup();
     SetRestoreHook([this] {
         rebuildRouter();
         SetExeDir(appDir_);
@@ -68,6 +62,13 @@ bool App::Ready() const {
 std::string App::ApiCall(const std::string& route, const std::string& body) {
     if (route.empty()) return "";
     auto [method, path] = SplitRouteText(route);
+    // A restore runs alone; every other call waits for it here, and only then
+    // takes the router (and through it the database handle).
+    RestoreGate& gate = DatabaseGate();
+    std::unique_lock<RestoreGate> alone(gate, std::defer_lock);
+    std::shared_lock<RestoreGate> beside(gate, std::defer_lock);
+    if (IsRestoreRoute(path)) alone.lock();
+    else beside.lock();
     std::shared_ptr<API> api = currentApi();
     return EncodeAnswer(Dispatch(*api, method, path, body));
 }

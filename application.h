@@ -12,7 +12,6 @@
 namespace corvex {
 
 class API;
-class LogininforService;
 
 class App : public BridgeTarget {
 public:
@@ -40,7 +39,6 @@ private:
     mutable std::mutex apiMutex_;
     mutable std::condition_variable apiReady_;
     std::shared_ptr<API> api_;
-    std::shared_ptr<LogininforService> logininfor_;
 };
 
 // Process-wide close-protocol flags.

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,6 +32,9 @@ corvex::SingleInstanceLock checkSingleInstance() {
 }  // namespace
 
 int main() {
+    // A write past the file-size limit fails with an error the program
+    // answers (a backup or restore that cannot finish), instead of ending it.
+    std::signal(SIGXFSZ, SIG_IGN);
     // Held until the process ends.
     corvex::SingleInstanceLock instance = checkSingleInstance();
 

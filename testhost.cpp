@@ -1,7 +1,8 @@
 // The headless twin of the window: the same application object behind a
 // loopback HTTP bridge, for browser tests and for checking routes from outside.
-//   testhost --app-dir DIR --port PORT [--now "YYYY-MM-DD hh:mm:ss"]
-// --now starts the program's clock at that local time and lets it run.
+//   testhost --app-dir DIR --port PORT [--now "YYYY-MM-DD hh:mm:ss"] [--tick-ms N]
+// --now starts the program's clock at that local time and lets it run;
+// --tick-ms sets the period of the automatic-backup task (60000 by default).
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,12 +13,15 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include "app/service/database/database_backup.h"
 #include "application.h"
 #include "config/config.h"
 #include "framework/datetime/clock.h"
@@ -55,20 +59,26 @@ const char* kBridgeScript = R"JS((function () {
 
 // Sent as is: the library would otherwise compress every answer at brotli's
 // slowest setting, seconds for the page's largest script or a large export.
-void sendAsIs(httplib::Response& res, std::string text, const std::string& mime) {
-    if (text.empty()) {  // an empty provider would never finish
+// The bytes are read where they lie; owner, if any, keeps them alive.
+void sendBytes(httplib::Response& res, std::string_view data, const std::string& mime,
+               std::shared_ptr<const std::string> owner = nullptr) {
+    if (data.empty()) {  // an empty provider would never finish
         res.set_content("", mime);
         return;
     }
-    auto content = std::make_shared<std::string>(std::move(text));
-    res.set_content_provider(content->size(), mime, [content](size_t offset, size_t length, httplib::DataSink& sink) {
-        sink.write(content->data() + offset, length);
+    res.set_content_provider(data.size(), mime, [data, owner](size_t offset, size_t length, httplib::DataSink& sink) {
+        sink.write(data.data() + offset, length);
         return true;
     });
 }
 
+void sendAsIs(httplib::Response& res, std::string text, const std::string& mime) {
+    auto owner = std::make_shared<const std::string>(std::move(text));
+    sendBytes(res, *owner, mime, owner);
+}
+
 int usage() {
-    std::fprintf(stderr, "usage: testhost --app-dir DIR --port PORT [--now \"YYYY-MM-DD hh:mm:ss\"]\n");
+    std::fprintf(stderr, "usage: testhost --app-dir DIR --port PORT [--now \"YYYY-MM-DD hh:mm:ss\"] [--tick-ms N]\n");
     return 2;
 }
 
@@ -90,6 +100,9 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGTERM);
     sigaddset(&stopSignals, SIGINT);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    // A write past the file-size limit fails with an error the program
+    // answers, instead of ending it.
+    std::signal(SIGXFSZ, SIG_IGN);
 
     std::string appDir;
     int port = -1;
@@ -102,6 +115,10 @@ int main(int argc, char** argv) {
             auto start = corvex::parseTimeLayout(argv[i + 1], "YYYY-MM-DD hh:mm:ss");
             if (!start) return usage();
             corvex::SetClock(*start, true);
+        } else if (std::strcmp(argv[i], "--tick-ms") == 0) {
+            int ms = std::atoi(argv[i + 1]);
+            if (ms <= 0) return usage();
+            corvex::SetAutoBackupPeriod(std::chrono::milliseconds(ms));
         } else {
             return usage();
         }
@@ -166,13 +183,16 @@ int main(int argc, char** argv) {
             res.set_content("not found", "text/plain");
             return;
         }
-        std::string content(asset->data);
-        if (req.path == "/" || req.path == "/index.html") {
-            const std::string tag = "<script src=\"/__testhost/bridge.js\"></script>";
-            size_t at = content.find("<script");
-            if (at == std::string::npos) at = content.find("</head>");
-            content.insert(at == std::string::npos ? 0 : at, tag);
+        if (req.path != "/" && req.path != "/index.html") {
+            // the page's own files, straight from the executable
+            sendBytes(res, asset->data, asset->mime);
+            return;
         }
+        std::string content(asset->data);
+        const std::string tag = "<script src=\"/__testhost/bridge.js\"></script>";
+        size_t at = content.find("<script");
+        if (at == std::string::npos) at = content.find("</head>");
+        content.insert(at == std::string::npos ? 0 : at, tag);
         sendAsIs(res, std::move(content), asset->mime);
     });
 

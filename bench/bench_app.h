@@ -2,8 +2,9 @@
 // The program on a fresh database in a temporary folder, as the benchmarks
 // drive it: the application object for ApiCall, a bare SQLite handle on the
 // same file to fill it and to time the bare statements, and the administrator
-// logged in.
+// logged in; the exports' cell look for the bare workbooks.
 #include <sqlite3.h>
+#include <xlsxwriter.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -47,5 +48,24 @@ struct BenchApp {
         std::filesystem::remove_all(dir, ec);
     }
 };
+
+// A cell format of the exports' standard look, for the bare workbooks.
+inline lxw_format* cellFormat(lxw_workbook* wb, bool header, lxw_color_t fill) {
+    lxw_format* f = workbook_add_format(wb);
+    format_set_font_size(f, 12);
+    format_set_pattern(f, LXW_PATTERN_SOLID);
+    format_set_bg_color(f, fill);
+    format_set_align(f, LXW_ALIGN_CENTER);
+    format_set_align(f, LXW_ALIGN_VERTICAL_CENTER);
+    format_set_border(f, LXW_BORDER_THIN);
+    if (header) {
+        format_set_bold(f);
+        format_set_font_color(f, LXW_COLOR_BLACK);
+        format_set_border_color(f, LXW_COLOR_BLACK);
+    } else {
+        format_set_border_color(f, 0xCCCCCC);
+    }
+    return f;
+}
 
 }  // namespace bench

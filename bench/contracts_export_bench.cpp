@@ -79,24 +79,6 @@ void BM_ContractExportThroughApiCall(benchmark::State& state) {
     }
 }
 
-lxw_format* cellFormat(lxw_workbook* wb, bool header, lxw_color_t fill) {
-    lxw_format* f = workbook_add_format(wb);
-    format_set_font_size(f, 12);
-    format_set_pattern(f, LXW_PATTERN_SOLID);
-    format_set_bg_color(f, fill);
-    format_set_align(f, LXW_ALIGN_CENTER);
-    format_set_align(f, LXW_ALIGN_VERTICAL_CENTER);
-    format_set_border(f, LXW_BORDER_THIN);
-    if (header) {
-        format_set_bold(f);
-        format_set_font_color(f, LXW_COLOR_BLACK);
-        format_set_border_color(f, LXW_COLOR_BLACK);
-    } else {
-        format_set_border_color(f, 0xCCCCCC);
-    }
-    return f;
-}
-
 void BM_ContractExportBare(benchmark::State& state) {
     auto& f = fixture();
     const char* const captions[] = {"编号", "姓名", "合同编号", "合同类型", "签订日期",
@@ -114,9 +96,9 @@ void BM_ContractExportBare(benchmark::State& state) {
     for (auto _ : state) {
         lxw_workbook* wb = workbook_new(path.c_str());
         lxw_worksheet* ws = workbook_add_worksheet(wb, "Sheet1");
-        lxw_format* head = cellFormat(wb, true, 0xE7E7ED);
-        lxw_format* odd = cellFormat(wb, false, 0xFFFFFF);
-        lxw_format* even = cellFormat(wb, false, 0xF2F2F2);
+        lxw_format* head = bench::cellFormat(wb, true, 0xE7E7ED);
+        lxw_format* odd = bench::cellFormat(wb, false, 0xFFFFFF);
+        lxw_format* even = bench::cellFormat(wb, false, 0xF2F2F2);
         for (int c = 0; c < 10; ++c) {
             worksheet_write_string(ws, 0, c, captions[c], head);
             worksheet_set_column(ws, c, c, widths[c], nullptr);

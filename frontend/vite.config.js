@@ -1,11 +1,12 @@
 import { defineConfig } from 'vite'
 import vue from '@vitejs/plugin-vue'
 import { fileURLToPath, URL } from 'node:url'
+import elementPlusOnDemand from './vite/elementPlus.js'
 
 export default defineConfig({
   // relative addresses work both at corvex://app/ and at the test host's root
   base: './',
-  plugins: [vue()],
+  plugins: [vue(), ...elementPlusOnDemand()],
   resolve: {
     alias: { '@': fileURLToPath(new URL('./src', import.meta.url)) }
   },
@@ -14,11 +15,9 @@ export default defineConfig({
     emptyOutDir: true,
     // pictures stay files: the 401 page adds a query to its picture's address
     assetsInlineLimit: 0,
-    chunkSizeWarningLimit: 1500,
     rollupOptions: {
       output: {
         manualChunks(id) {
-          if (id.includes('node_modules/element-plus') || id.includes('node_modules/@element-plus')) return 'element-plus'
           if (id.includes('node_modules/echarts') || id.includes('node_modules/zrender')) return 'echarts'
         }
       }

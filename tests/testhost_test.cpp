@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -135,6 +136,33 @@ TEST(TestHostClock, RefusesATimeThatIsNotOne) {
                                 "--now", "2020-02-30 07:30:00"});
     EXPECT_EQ(host.FirstLine(std::chrono::seconds(5)), "");
     EXPECT_EQ(host.Stop(), 2);
+}
+
+// --tick-ms sets how often the automatic backup looks at its schedule.
+TEST(TestHostClock, TickMsDrivesTheAutomaticBackup) {
+    testing::TempFolder dir;
+    std::ofstream(dir.file("corvexarc.db")).close();
+    testing::ChildProcess host({std::string(CORVEX_BINARY_DIR) + "/testhost", "--app-dir", dir.path(), "--port", "0",
+                                "--now", "2025-03-03 08:29:59", "--tick-ms", "50"});
+    ASSERT_EQ(host.FirstLine().rfind("http://127.0.0.1:", 0), 0u);
+    {
+        auto db = Database::Open(dir.file("corvexarc.db"));
+        ASSERT_TRUE(db.ok());
+        ASSERT_TRUE((*db)->Exec("INSERT INTO baseset (is_auto_back_every_day, time_of_every_day_backup) VALUES (1, '08:30')").ok());
+    }
+    bool made = false;
+    for (int i = 0; i < 200 && !made; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(dir.file("upFiles/backup"), ec))
+            made = made || e.path().filename().string().rfind("2025-03-03_0830", 0) == 0;
+    }
+    EXPECT_TRUE(made);
+    EXPECT_EQ(host.Stop(), 0);
+    testing::ChildProcess refused({std::string(CORVEX_BINARY_DIR) + "/testhost", "--app-dir", dir.path(), "--port",
+                                   "0", "--tick-ms", "0"});
+    EXPECT_EQ(refused.FirstLine(std::chrono::seconds(5)), "");
+    EXPECT_EQ(refused.Stop(), 2);
 }
 
 }  // namespace

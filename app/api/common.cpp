@@ -89,6 +89,10 @@ Answer CommonAPI::handleFileDelete(const std::string& body) {
     if (!rel) return errorMsg(rel.message());
     // Only stored files may go: nothing outside the upload folder.
     if (!isBelowFolder(*rel, AppConfig().Velmor.UpFilesPath)) return errorMsg("非法的文件路径");
+    // Backups go only for whom the backup-file list is open.
+    if (isBelowFolder(*rel, AppConfig().Velmor.UpFilesPath + "/backup")) {
+        if (auto refused = requirePerm("database:databackup:view")) return *refused;
+    }
     std::string full = ExeDir() + "/" + *rel;
     if (::unlink(full.c_str()) != 0 && errno != ENOENT) return errorMsg(std::string("文件删除失败：") + std::strerror(errno));
     return successData(true);

@@ -67,6 +67,11 @@ std::shared_ptr<API> NewAPI() {
     return api;
 }
 
+bool IsRestoreRoute(const std::string& path) {
+    Segments segs = splitPath(!path.empty() && path[0] == '/' ? path.substr(1) : path);
+    return segs.size() >= 2 && segs[0] == "database" && segs[1] == "restore";
+}
+
 std::pair<std::string, std::string> SplitRouteText(const std::string& route) {
     for (const char* m : {"GET", "PUT", "POST", "DELETE"}) {
         std::string prefix = std::string(m) + ":";

@@ -29,6 +29,10 @@ std::shared_ptr<API> NewAPI();
 
 Answer Dispatch(const API& api, const std::string& method, const std::string& path, const std::string& body);
 
+// The restore route: a path whose first two segments are "database" and
+// "restore", whatever follows.
+bool IsRestoreRoute(const std::string& path);
+
 // Splits a bridge route text into method and path: "GET", "PUT", "POST" or
 // "DELETE" followed by a colon; anything else is a GET of the whole text.
 std::pair<std::string, std::string> SplitRouteText(const std::string& route);

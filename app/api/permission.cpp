@@ -23,14 +23,24 @@ struct PermissionQuery {
     }
 };
 
-}  // namespace
-
-std::optional<Answer> CheckCurrentUserPermission(const std::string& perm) {
+// User 1 holds everything; anybody else what the lookup grants them.
+template <typename Granted>
+std::optional<Answer> checkCurrentUser(Granted granted) {
     int64_t userId = GetCurrentUserId();
     if (userId <= 0) return errorMsg("用户未登录");
     if (userId == 1) return std::nullopt;
-    if (UserService::UserHasPerms(userId, perm).value_or(false)) return std::nullopt;
+    if (granted(userId).value_or(false)) return std::nullopt;
     return errorCode(403, "当前操作没有权限");
+}
+
+}  // namespace
+
+std::optional<Answer> CheckCurrentUserPermission(const std::string& perm) {
+    return checkCurrentUser([&](int64_t id) { return UserService::UserHasPerms(id, perm); });
+}
+
+std::optional<Answer> CheckCurrentUserMenus(const std::vector<std::string>& components) {
+    return checkCurrentUser([&](int64_t id) { return UserService::UserHasMenus(id, components); });
 }
 
 // The page's question before a guarded action: the same rule as the check.
@@ -45,6 +55,9 @@ Answer CommonAPI::handleGetMenuRoleByUserId(const std::string& body) {
     return successData(UserService::UserHasPerms(userId, std::string(trimBlank(perm))).value_or(false));
 }
 
-void InstallPermissionCheck() { SetPermissionCheck(CheckCurrentUserPermission); }
+void InstallPermissionCheck() {
+    SetPermissionCheck(CheckCurrentUserPermission);
+    SetMenuCheck(CheckCurrentUserMenus);
+}
 
 }  // namespace corvex

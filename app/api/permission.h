@@ -3,6 +3,7 @@
 // of the enabled menus granted to the enabled roles they hold.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "framework/response/response.h"
 
@@ -12,7 +13,11 @@ namespace corvex {
 // permission not held (or a failed count) → {403 "当前操作没有权限"}; else nothing.
 std::optional<Answer> CheckCurrentUserPermission(const std::string& perm);
 
-// Installs the check for every route table; done when the router is built.
+// The check behind requireMenu: user 1 holds every menu; anybody else the
+// enabled menus granted to their enabled roles.
+std::optional<Answer> CheckCurrentUserMenus(const std::vector<std::string>& components);
+
+// Installs the checks for every route table; done when the router is built.
 void InstallPermissionCheck();
 
 }  // namespace corvex

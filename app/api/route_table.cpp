@@ -7,6 +7,7 @@ namespace corvex {
 namespace {
 std::mutex g_permMutex;
 PermissionCheck g_permCheck;
+MenuCheck g_menuCheck;
 
 Segments splitPattern(const std::string& path) {
     Segments out;
@@ -37,6 +38,21 @@ std::optional<Answer> requirePerm(const std::string& perm) {
     return check(perm);
 }
 
+void SetMenuCheck(MenuCheck check) {
+    std::lock_guard lock(g_permMutex);
+    g_menuCheck = std::move(check);
+}
+
+std::optional<Answer> requireMenu(const std::vector<std::string>& components) {
+    MenuCheck check;
+    {
+        std::lock_guard lock(g_permMutex);
+        check = g_menuCheck;
+    }
+    if (!check) return errorCode(403, "当前操作没有权限");
+    return check(components);
+}
+
 std::optional<Answer> requirePerm(const std::string& perm, int refusalCode) {
     auto refused = requirePerm(perm);
     if (refused && AnswerCode(*refused) == 403) (*refused)["code"] = refusalCode;
@@ -58,7 +74,10 @@ std::optional<Answer> DispatchRoutes(const std::vector<Route>& routes, const std
             else match = p == segs[i];
         }
         if (!match) continue;
-        // A refusal writes nothing: the check runs before the body is decoded.
+        // A refusal writes nothing: the checks run before the body is decoded.
+        if (!r.menus.empty()) {
+            if (auto refused = requireMenu(r.menus)) return refused;
+        }
         if (!r.perm.empty()) {
             if (auto refused = requirePerm(r.perm, options.refusalCode)) return refused;
         }

@@ -28,6 +28,9 @@ struct Route {
     std::string path;    // segments joined by "/", "{name}" matches one segment, "" matches none
     std::string perm;    // permission string checked before the handler; "" unguarded
     RouteHandler handler;
+    // View keys of the menus that lead to the route's screens: the user must
+    // hold one of them (checked before the permission string). Empty: unguarded.
+    std::vector<std::string> menus = {};
 };
 
 // Checks the current user's permission string: nobody logged in answers
@@ -36,6 +39,13 @@ struct Route {
 using PermissionCheck = std::function<std::optional<Answer>(const std::string& perm)>;
 void SetPermissionCheck(PermissionCheck check);
 std::optional<Answer> requirePerm(const std::string& perm);
+
+// Checks that the current user holds one of the menus opening the given view
+// keys: nobody logged in answers {500 "用户未登录"}, none held {403 "当前操作没有权限"}.
+// Set by access control; until then every menu-guarded route is refused.
+using MenuCheck = std::function<std::optional<Answer>(const std::vector<std::string>& components)>;
+void SetMenuCheck(MenuCheck check);
+std::optional<Answer> requireMenu(const std::vector<std::string>& components);
 
 // How a table matches and refuses.
 struct RouteTableOptions {

@@ -6,12 +6,15 @@ namespace corvex {
 
 namespace {
 
+// The field named so: the record's own fields first, then those of its
+// embedded records in order (the order of RecordDef::flatten), found without
+// building the flattened list, since exports ask once per cell.
 std::optional<FieldValue> exposed(const RecordDef& def, const void* rec, const std::string& name) {
-    for (const auto& flat : def.flatten()) {
-        if (flat.field->name != name) continue;
-        void* owner = const_cast<void*>(rec);
-        for (const FieldDef* e : flat.path) owner = e->member(owner);
-        return flat.field->value(owner);
+    for (const auto& f : def.fields)
+        if (f.kind != FieldKind::Embedded && f.name == name) return f.value(rec);
+    for (const auto& f : def.fields) {
+        if (f.kind != FieldKind::Embedded) continue;
+        if (auto v = exposed(*f.embedded, f.member(const_cast<void*>(rec)), name)) return v;
     }
     return std::nullopt;
 }

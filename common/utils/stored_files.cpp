@@ -82,6 +82,14 @@ Status writeAll(int fd, const std::string& bytes) {
 // Past this many taken names in one second something else is wrong.
 constexpr int kMaxNameTries = 1000;
 
+// The cleaned path of name inside folder, relative to the base; refused when it leaves the folder.
+Result<std::string> insideFolder(const std::string& folder, const std::string& name) {
+    if (name.empty()) return Error("非法的文件路径");
+    auto rel = cleanRelativePath(folder + "/" + name);
+    if (!rel || !isBelowFolder(*rel, folder)) return Error("非法的文件路径");
+    return *rel;
+}
+
 }  // namespace
 
 Result<std::string> StoreUpload(const std::string& baseDir, const UploadTarget& target, const std::string& fileName,
@@ -120,6 +128,59 @@ Result<std::string> StoreUpload(const std::string& baseDir, const UploadTarget& 
         return "/" + target.folder + "/" + stored;
     }
     return Error(target.saveErrorPrefix + errnoText(EEXIST));
+}
+
+
+Status EnsureStoredFolder(const std::string& baseDir, const std::string& folder) {
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(baseDir) / folder, ec);
+    if (ec) return Error(ec.message());
+    return {};
+}
+
+Status WriteStoredFile(const std::string& baseDir, const std::string& folder, const std::string& name,
+                       const std::string& bytes) {
+    auto rel = insideFolder(folder, name);
+    if (!rel) return rel.error();
+    const std::filesystem::path target = std::filesystem::path(baseDir) / *rel;
+    std::string tmpl = (target.parent_path() / ".upload-XXXXXX").string();
+    int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
+    if (fd < 0) return Error(errnoText(errno));
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            int err = errno;
+            ::close(fd);
+            ::unlink(tmpl.c_str());
+            return Error(errnoText(err));
+        }
+        done += static_cast<size_t>(n);
+    }
+    ::fchmod(fd, 0644);
+    if (::close(fd) != 0 || ::rename(tmpl.c_str(), target.c_str()) != 0) {
+        int err = errno;
+        ::unlink(tmpl.c_str());
+        return Error(errnoText(err));
+    }
+    return {};
+}
+
+Status RenameStoredFile(const std::string& baseDir, const std::string& folder, const std::string& from,
+                        const std::string& to) {
+    auto src = insideFolder(folder, from);
+    if (!src) return src.error();
+    auto dst = insideFolder(folder, to);
+    if (!dst) return dst.error();
+    const std::string srcPath = baseDir + "/" + *src, dstPath = baseDir + "/" + *dst;
+    struct stat st {};
+    if (::lstat(srcPath.c_str(), &st) != 0) {
+        if (errno == ENOENT) return Error(srcPath, ErrorKind::NotFound);
+        return Error(errnoText(errno));
+    }
+    if (::rename(srcPath.c_str(), dstPath.c_str()) != 0) return Error(errnoText(errno));
+    return {};
 }
 
 }  // namespace corvex

@@ -43,4 +43,20 @@ struct UploadTarget {
 Result<std::string> StoreUpload(const std::string& baseDir, const UploadTarget& target, const std::string& fileName,
                                 const std::string& fileData);
 
+// Creates folder (relative to baseDir) and its missing parents.
+Status EnsureStoredFolder(const std::string& baseDir, const std::string& folder);
+
+// Writes bytes as the file `name` of folder (relative to baseDir) through a
+// fresh file renamed over it, so a file of that name is replaced whole. A name
+// that leaves the folder is refused with "非法的文件路径"; a name with a
+// separator needs its sub-folder to exist.
+Status WriteStoredFile(const std::string& baseDir, const std::string& folder, const std::string& name,
+                       const std::string& bytes);
+
+// Renames the file `from` of folder to `to` in the same folder, replacing a
+// file of that name. Both stay inside the folder or nothing happens
+// ("非法的文件路径"); a missing source is a not-found error.
+Status RenameStoredFile(const std::string& baseDir, const std::string& folder, const std::string& from,
+                        const std::string& to);
+
 }  // namespace corvex

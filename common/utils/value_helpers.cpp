@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <iterator>
 #include <system_error>
 
 namespace corvex {
@@ -131,10 +132,13 @@ std::string repeat(std::string_view s, size_t times) {
 
 }  // namespace
 
-std::optional<TimeValue> ParseDate(std::string_view text) {
-    for (std::string_view form : kImportDateForms) {
-        if (auto t = parseTimeLayout(text, form)) return t;
+std::optional<TimeValue> ParseDate(std::string_view text) { return ParseDate(text, std::size(kImportDateForms), true); }
+
+std::optional<TimeValue> ParseDate(std::string_view text, size_t forms, bool serialNumbers) {
+    for (size_t i = 0; i < forms && i < std::size(kImportDateForms); ++i) {
+        if (auto t = parseTimeLayout(text, kImportDateForms[i])) return t;
     }
+    if (!serialNumbers) return std::nullopt;
     const auto v = readDecimal(text);
     if (!v || !(*v > 0 && *v < kSerialLimit)) return std::nullopt;
     // Whole calendar days from local midnight, so the result is a local midnight too.

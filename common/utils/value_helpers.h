@@ -14,6 +14,10 @@ namespace corvex {
 // time, whole text, not trimmed), then an Excel serial day number 0 < v < 100000
 // counted from local midnight of 1899-12-30 (fraction dropped). None otherwise.
 std::optional<TimeValue> ParseDate(std::string_view text);
+// The same with only the first `forms` text forms: the personnel import reads
+// the first five and no serial numbers, the record imports' date check the
+// first thirteen and serial numbers.
+std::optional<TimeValue> ParseDate(std::string_view text, size_t forms, bool serialNumbers);
 
 // "user_name" -> "UserName": pieces between "_" with an upper-case first ASCII letter.
 std::string toCamelCase(std::string_view text);

@@ -26,6 +26,9 @@ const std::vector<const RecordDef*>& AllTableDefs();
 // Opens the database file, publishes it as the shared handle and migrates it.
 // Returns the open error; the caller ends the program on failure.
 Status InitDatabase(const std::string& path);
+// InitDatabase, or an orderly end of the program when the file cannot be
+// opened: nothing works without it.
+void InitDatabaseOrExit(const std::string& path);
 // Migrates the shared handle; failures are printed and otherwise ignored.
 void migrateAndSeed();
 

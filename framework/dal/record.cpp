@@ -239,6 +239,8 @@ void collectJsonTargets(const RecordDef& def, std::vector<const FieldDef*>& path
     }
 }
 
+}  // namespace
+
 bool equalFold(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
@@ -246,8 +248,6 @@ bool equalFold(const std::string& a, const std::string& b) {
             return false;
     return true;
 }
-
-}  // namespace
 
 Status RecordFromJson(const RecordDef& def, void* rec, const Json& obj) {
     if (!obj.is_object()) return detail::typeError(detail::jsonTypeName(obj), "object");

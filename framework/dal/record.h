@@ -235,6 +235,30 @@ struct FieldCodec<std::optional<int64_t>> {
     static FieldValue value(const std::optional<int64_t>& v) { return v ? FieldValue(*v) : FieldValue(); }
 };
 
+// Nullable number: absent or null in JSON stays empty (a range bound not given).
+template <>
+struct FieldCodec<std::optional<double>> {
+    static constexpr FieldKind kind = FieldKind::Float;
+    static const char* sqlType() { return "real"; }
+    static Json toJson(const std::optional<double>& v) { return v ? Json(*v) : Json(nullptr); }
+    static Status fromJson(std::optional<double>& v, const Json& j) {
+        if (j.is_null()) { v.reset(); return {}; }
+        if (!j.is_number()) return detail::typeError(detail::jsonTypeName(j), "float64");
+        v = j.get<double>();
+        return {};
+    }
+    static SqlValue toSql(const std::optional<double>& v) { return v ? SqlValue(*v) : SqlValue(nullptr); }
+    static Status fromSql(std::optional<double>& v, const SqlValue& s) {
+        if (std::holds_alternative<std::nullptr_t>(s)) { v.reset(); return {}; }
+        double x = 0;
+        Status st = detail::floatFromSql(x, s);
+        if (st.ok()) v = x;
+        return st;
+    }
+    static bool isZero(const std::optional<double>& v) { return !v; }
+    static FieldValue value(const std::optional<double>& v) { return v ? FieldValue(*v) : FieldValue(); }
+};
+
 // Nullable text: null in JSON and NULL in the database when empty.
 template <>
 struct FieldCodec<std::optional<std::string>> {
@@ -263,6 +287,9 @@ template <typename T, typename = void>
 struct HasDef : std::false_type {};
 template <typename T>
 struct HasDef<T, std::void_t<decltype(T::Def())>> : std::true_type {};
+
+// ASCII letters compared without their case, as request keys bind.
+bool equalFold(const std::string& a, const std::string& b);
 
 Json RecordToJson(const RecordDef& def, const void* rec);
 // Binds a JSON object to a record: keys match JSON names exactly, else

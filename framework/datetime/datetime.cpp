@@ -23,12 +23,16 @@ constexpr const char* kDatetimeKindError = "无法将值 %T 转换为时间戳";
 // The forms of each reader, tried in this order against the whole trimmed
 // text. The literal-Z form comes before the zoned one on purpose: a trailing
 // Z is read as local wall-clock time, only an explicit offset is honoured.
+// The last form is the one plain time values were stored in by earlier
+// versions of the database (the last backup time, the login time), which a
+// restore can bring back.
 constexpr std::string_view kDateForms[] = {
     "YYYY-MM-DD",
     "YYYY-MM-DD hh:mm:ss",
     "YYYY-MM-DDThh:mm:ssZ",
     "YYYY-MM-DDThh:mm:ss",
     "YYYY-MM-DDThh:mm:ss±hh:mm",
+    "YYYY-MM-DD hh:mm:ss±hh:mm",
 };
 constexpr std::string_view kDatetimeForms[] = {
     "YYYY-MM-DD hh:mm:ss",
@@ -36,6 +40,7 @@ constexpr std::string_view kDatetimeForms[] = {
     "YYYY-MM-DDThh:mm:ss",
     "YYYY-MM-DDThh:mm:ss±hh:mm",
     "YYYY-MM-DD",
+    "YYYY-MM-DD hh:mm:ss±hh:mm",
 };
 constexpr std::string_view kDateJsonForm = "YYYY-MM-DD";
 constexpr std::string_view kDatetimeJsonForms[] = {
@@ -530,7 +535,7 @@ std::optional<std::string> Timestamp::ToDb() const {
 }
 
 Status Timestamp::FromDb(const DbTimeInput& v) {
-    // Both readers have the same five forms; only their order differs, and no
+    // Both readers have the same six forms; only their order differs, and no
     // text fits two forms with different results, so one reader covers both.
     auto t = readDbValue(v, parseDatetimeString, kDatetimeKindError);
     if (!t) return t.status();

@@ -126,7 +126,7 @@ public:
 // the month's end carries over: 29 February of a common year is 1 March.
 int64_t CivilDayNumber(int64_t year, int month, int day);
 
-// Text readers: the text is trimmed, then five forms are tried in order.
+// Text readers: the text is trimmed, then six forms are tried in order.
 Result<TimeValue> parseDateString(const std::string& text);
 Result<TimeValue> parseDatetimeString(const std::string& text);
 

@@ -13,8 +13,8 @@ extern const CorvexAssetEntry corvex_page_assets[];
 
 namespace corvex {
 
-std::string MimeTypeFor(std::string_view path) {
-    static const std::pair<std::string_view, std::string_view> kTypes[] = {
+const char* MimeTypeFor(std::string_view path) {
+    static const std::pair<std::string_view, const char*> kTypes[] = {
         {".html", "text/html; charset=utf-8"}, {".js", "text/javascript; charset=utf-8"},
         {".mjs", "text/javascript; charset=utf-8"}, {".css", "text/css; charset=utf-8"},
         {".json", "application/json"}, {".svg", "image/svg+xml"}, {".png", "image/png"},
@@ -24,7 +24,7 @@ std::string MimeTypeFor(std::string_view path) {
         {".txt", "text/plain; charset=utf-8"}, {".map", "application/json"},
     };
     for (const auto& [ext, type] : kTypes) {
-        if (path.size() >= ext.size() && path.substr(path.size() - ext.size()) == ext) return std::string(type);
+        if (path.size() >= ext.size() && path.substr(path.size() - ext.size()) == ext) return type;
     }
     return "application/octet-stream";
 }

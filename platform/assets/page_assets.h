@@ -7,9 +7,10 @@
 
 namespace corvex {
 
+// Both point into the executable: serving a file copies nothing.
 struct PageAsset {
     std::string_view data;
-    std::string mime;
+    const char* mime;
 };
 
 // Looks up a page file by its absolute path ("/index.html", "/assets/x.js").
@@ -17,6 +18,6 @@ struct PageAsset {
 std::optional<PageAsset> FindPageAsset(std::string_view path);
 
 // MIME type by file extension.
-std::string MimeTypeFor(std::string_view path);
+const char* MimeTypeFor(std::string_view path);
 
 }  // namespace corvex

@@ -98,15 +98,17 @@ std::string randomToken() {
 
 // ---- the page files ----
 
+// The body is the executable's own bytes (or a literal): the stream reads them
+// where they lie.
 void finishWith(WebKitURISchemeRequest* request, int status, const char* reason, std::string_view body,
-                const std::string& mime) {
+                const char* mime) {
     GInputStream* stream = g_memory_input_stream_new_from_data(body.data(), static_cast<gssize>(body.size()), nullptr);
     WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(body.size()));
     webkit_uri_scheme_response_set_status(response, status, reason);
-    webkit_uri_scheme_response_set_content_type(response, mime.c_str());
+    webkit_uri_scheme_response_set_content_type(response, mime);
     // The page's own fetches read the type from the header.
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-    soup_message_headers_replace(headers, "Content-Type", mime.c_str());
+    soup_message_headers_replace(headers, "Content-Type", mime);
     soup_message_headers_replace(headers, "Content-Length", std::to_string(body.size()).c_str());
     webkit_uri_scheme_response_set_http_headers(response, headers);  // takes ownership
     webkit_uri_scheme_request_finish_with_response(request, response);
@@ -116,7 +118,7 @@ void finishWith(WebKitURISchemeRequest* request, int status, const char* reason,
 
 void servePage(WebKitURISchemeRequest* request, gpointer data) {
     auto* st = static_cast<ShellState*>(data);
-    static const std::string kNotFound = "Not Found";
+    static constexpr std::string_view kNotFound = "Not Found";
     const char* uri = webkit_uri_scheme_request_get_uri(request);
     if (!IsOwnPageUri(uri ? uri : "")) {
         finishWith(request, 404, "Not Found", kNotFound, "text/plain; charset=utf-8");
@@ -400,6 +402,23 @@ void onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
     if (uri && IsOwnPageUri(uri)) st->setup.onPageLoaded(view);
 }
 
+// Forms and lists need no GPU, and composited drawing costs a GL context and
+// its memory in the web process before the first frame (most of a second and
+// about 100 MB where GL runs in software). Without it view transitions draw
+// nothing, so they are switched off: the page's light/dark switch then
+// changes at once, as where they are not supported.
+void drawOnTheCpu(WebKitSettings* settings) {
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    WebKitFeatureList* features = webkit_settings_get_all_features();
+    for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
+        WebKitFeature* feature = webkit_feature_list_get(features, i);
+        if (std::string_view(webkit_feature_get_identifier(feature)) == "ViewTransitions") {
+            webkit_settings_set_feature_enabled(settings, feature, FALSE);
+        }
+    }
+    webkit_feature_list_unref(features);
+}
+
 }  // namespace
 
 Status RunWindowWith(const WindowOptions& options, const WindowSetup& setup) {
@@ -436,6 +455,7 @@ Status RunWindowWith(const WindowOptions& options, const WindowSetup& setup) {
 
     WebKitSettings* settings = webkit_settings_new();
     webkit_settings_set_enable_developer_extras(settings, FALSE);
+    drawOnTheCpu(settings);
     // Pop-ups never become windows (the policy below sends outside addresses
     // to the desktop's browser), so script-opened links need no user gesture.
     webkit_settings_set_javascript_can_open_windows_automatically(settings, TRUE);

@@ -23,6 +23,8 @@ const char* const kTitle = "Corvex人事档案管理系统 单机版";
 constexpr unsigned long kLoginButtonColour = 0x409EFF;
 // The sidebar's background: drawn only inside the main page's frame.
 constexpr unsigned long kSidebarColour = 0x304156;
+// The sidebar's background in dark mode.
+constexpr unsigned long kDarkSidebarColour = 0x141414;
 const char* const kRunningNotice = "提示\n程序已经在运行中，请勿重复打开！\n";
 const char* const kMissingDatabase = "启动失败\n数据库文件不存在: corvexarc.db\n\n请确保数据库文件存在于程序目录中\n";
 
@@ -291,6 +293,14 @@ TEST_F(ProgramTest, AdministratorLogsInThroughThePageAndClosingAsksFirst) {
     // The main page has told the program so before its sidebar is drawn.
     ASSERT_TRUE(WaitUntil([&] { return x_.CountPixels(window->id, kSidebarColour) > 50000; }, 60s))
         << Stderr("app");
+
+    // The navbar's light/dark switch redraws the whole page, both ways.
+    const std::string themeSwitch[] = {"mousemove", "--window", std::to_string(window->id), "1175", "23", "click", "1"};
+    keys({std::begin(themeSwitch), std::end(themeSwitch)});
+    EXPECT_TRUE(WaitUntil([&] { return x_.CountPixels(window->id, kDarkSidebarColour) > 50000; }, 30s));
+    keys({std::begin(themeSwitch), std::end(themeSwitch)});
+    ASSERT_TRUE(WaitUntil([&] { return x_.CountPixels(window->id, kSidebarColour) > 50000; }, 30s));
+
     x_.RequestClose(window->id);
     // The confirmation's overlay darkens the sidebar.
     EXPECT_TRUE(WaitUntil([&] { return x_.CountPixels(window->id, kSidebarColour) < 1000; }, 30s));

@@ -379,6 +379,19 @@ protected:
     std::map<int64_t, SysMenu> menus;
 };
 
+// Opening the shipped file (as every start does) finds its schema up to date
+// and writes nothing to it.
+TEST_F(ShippedDb, OpeningItLeavesTheFileAsItWas) {
+    auto bytes = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    };
+    ASSERT_TRUE(InitDatabase(dir.file("corvexarc.db")).ok());
+    db = SharedDB();
+    EXPECT_TRUE(bytes(dir.file("corvexarc.db")) == bytes(kBuildDir + "/corvexarc.db"));
+    EXPECT_FALSE(fs::exists(dir.file("corvexarc.db-journal")));
+}
+
 TEST_F(ShippedDb, EveryCheckedPermissionIsAnEnabledButtonOfItsScreen) {
     std::map<std::string, const SysMenu*> buttons;
     for (const auto& [id, m] : menus) {

@@ -1,6 +1,6 @@
 #pragma once
 // Starts a program with an argument list, reads its first output line, and
-// ends it (SIGTERM, then SIGKILL) when the object goes.
+// ends it (SIGTERM, then SIGKILL) when the object goes, or kills it at once.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -71,6 +71,17 @@ public:
         pid_ = -1;
         return -1;
     }
+
+    // SIGKILL, as a power cut or a crash would end it, and waits for the end.
+    void Kill() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGKILL);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+    }
+
+    pid_t pid() const { return pid_; }
 
 private:
     pid_t pid_ = -1;

@@ -23,7 +23,7 @@ const RecordDef& CertificatePicture::Def() {
     using S = CertificatePicture;
     static const RecordDef def = RecordBuilder<S>(TableName(), "CertificatePicture")
                                      .REC_KEY(S, ID).json("ID")
-                                     .REC_FIELD(S, CertificateID).json("CertificateID")
+                                     .REC_FIELD(S, CertificateID).json("CertificateID").index("idx_certificate_picture_certificate_id")
                                      .REC_FIELD(S, Bid).json("Bid")
                                      .REC_FIELD(S, PicUrl).json("PicUrl")
                                      .build();
@@ -34,8 +34,8 @@ const RecordDef& CertificateReview::Def() {
     using S = CertificateReview;
     static const RecordDef def = RecordBuilder<S>(TableName(), "CertificateReview")
                                      .REC_KEY(S, Id)
-                                     .REC_FIELD(S, CId)
-                                     .REC_FIELD(S, PlannedReviewDate)
+                                     .REC_FIELD(S, CId).index("idx_certificate_review_c_id")
+                                     .REC_FIELD(S, PlannedReviewDate).index("idx_certificate_review_c_id")
                                      .REC_FIELD(S, ReviewDate)
                                      .REC_FIELD(S, NewEndDate).column("new_end_date")
                                      .REC_FIELD(S, Result)

@@ -23,7 +23,7 @@ const RecordDef& LeavePicture::Def() {
     using S = LeavePicture;
     static const RecordDef def = RecordBuilder<S>(TableName(), "LeavePicture")
                                      .REC_KEY(S, ID).json("ID")
-                                     .REC_FIELD(S, LeaveId).json("LeaveId")
+                                     .REC_FIELD(S, LeaveId).json("LeaveId").index("idx_leave_picture_leave_id")
                                      .REC_FIELD(S, Bid).json("Bid")
                                      .REC_FIELD(S, PicUrl).json("PicUrl")
                                      .build();

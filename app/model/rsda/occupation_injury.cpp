@@ -29,7 +29,7 @@ const RecordDef& InjuryPicture::Def() {
     using S = InjuryPicture;
     static const RecordDef def = RecordBuilder<S>(TableName(), "InjuryPicture")
                                      .REC_KEY(S, ID).json("ID")
-                                     .REC_FIELD(S, InjuryID).json("InjuryID")
+                                     .REC_FIELD(S, InjuryID).json("InjuryID").index("idx_injury_picture_injury_id")
                                      .REC_FIELD(S, Bid).json("Bid")
                                      .REC_FIELD(S, PicUrl).json("PicUrl")
                                      .build();

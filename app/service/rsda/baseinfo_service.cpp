@@ -1,11 +1,416 @@
 #include "app/service/rsda/baseinfo_service.h"
 
+#include <cstdio>
+
+#include "app/api/dispatcher.h"
+#include "app/model/rsda/contracts.h"
+#include "app/service/baseset/text_helpers.h"
+#include "app/service/rsda/baseinfo_query.h"
+#include "app/service/system/parse_ids.h"
+#include "common/utils/stored_files.h"
+#include "config/config.h"
+
 namespace corvex {
+
+namespace {
+
+using R = BaseInfoListRequest;
+
+// The text filters of the list, in the order their conditions are added.
+struct TextFilter {
+    const char* column;
+    std::string R::*value;
+};
+const TextFilter kTextFilters[] = {
+    {"bid", &R::Bid},
+    {"name", &R::Name},
+    {"cym", &R::Cym},
+    {"sex", &R::Sex},
+    {"nation", &R::Nation},
+    {"native_place", &R::NativePlace},
+    {"political", &R::Political},
+    {"political_date", &R::PoliticalDate},
+    {"marriage", &R::Marriage},
+    {"code_id", &R::CodeId},
+    {"educational", &R::Educational},
+    {"school", &R::School},
+    {"bysj", &R::Bysj},
+    {"major", &R::Major},
+    {"mobile", &R::Mobile},
+    {"interest", &R::Interest},
+    {"address", &R::Address},
+    {"dah", &R::Dah},
+    {"department", &R::Department},
+    {"professional", &R::Professional},
+    {"position", &R::Position},
+    {"trade", &R::Trade},
+    {"jobtitle", &R::Jobtitle},
+    {"hkgksj", &R::Hkgksj},
+    {"hkqcsj", &R::Hkqcsj},
+    {"hukou", &R::Hukou},
+    {"jiankang", &R::Jiankang},
+    {"zzdjqk", &R::Zzdjqk},
+    {"ndkhqk", &R::Ndkhqk},
+    {"professional_date", &R::ProfessionalDate},
+    {"position_date", &R::PositionDate},
+    {"gongzi", &R::Gongzi},
+    {"grjl", &R::Grjl},
+    {"jtcy", &R::Jtcy},
+    {"xljy", &R::Xljy},
+    {"jckh", &R::Jckh},
+    {"gzjl", &R::Gzjl},
+};
+
+struct DateRange {
+    const char* column;
+    std::string R::*begin;
+    std::string R::*end;
+};
+const DateRange kDateRanges[] = {
+    {"birth_date", &R::BirthDateBegin, &R::BirthDateEnd},
+    {"job_date", &R::JobDateBegin, &R::JobDateEnd},
+    {"employ_date", &R::EmployDateBegin, &R::EmployDateEnd},
+};
+
+struct NumberRange {
+    const char* column;
+    std::optional<double> R::*begin;
+    std::optional<double> R::*end;
+};
+const NumberRange kNumberRanges[] = {
+    {"gl", &R::GlBegin, &R::GlEnd},
+    {"bdwgl", &R::BdwglBegin, &R::BdwglEnd},
+};
+
+Query buildQuery(const BaseInfoListRequest& req) {
+    SqlConditions c;
+    const bool substring = req.SeachModle == 1;
+    for (const auto& f : kTextFilters) c.addStringCondition(f.column, req.*f.value, substring);
+    c.add("sflz = ?", {req.Sflz});
+    if (req.Hksfgk == "是" || req.Hksfgk == "否") c.add("hksfgk = ?", {req.Hksfgk == "是"});
+    for (const auto& d : kDateRanges) {
+        const std::string &b = req.*d.begin, &e = req.*d.end;
+        if (!b.empty() && !e.empty()) c.add(std::string(d.column) + " BETWEEN ? AND ?", {b, e});
+    }
+    for (const auto& n : kNumberRanges) {
+        const auto &b = req.*n.begin, &e = req.*n.end;
+        if (b && e) c.add(std::string(n.column) + " BETWEEN ? AND ?", {*b, *e});
+        else if (b) c.add(std::string(n.column) + " >= ?", {*b});
+        else if (e) c.add(std::string(n.column) + " <= ?", {*e});
+    }
+    return Query(c.where(), c.args).Order("id ASC");
+}
+
+std::vector<std::string> distinct(const std::vector<std::string>& items) {
+    std::set<std::string> seen;
+    std::vector<std::string> out;
+    for (const auto& s : items)
+        if (seen.insert(s).second) out.push_back(s);
+    return out;
+}
+
+Result<std::set<std::string>> bidSet(Database& db, const std::string& sql, const std::vector<std::string>& bids) {
+    std::set<std::string> out;
+    if (bids.empty()) return out;
+    auto rows = db.QueryRows(sql, {bids});
+    if (!rows) return rows.error();
+    for (const auto& r : rows->values)
+        if (const auto* s = std::get_if<std::string>(&r[0])) out.insert(*s);
+    return out;
+}
+
+const char* const kServingBids = "SELECT DISTINCT bid FROM baseinfo WHERE sflz = 0 AND bid IN ?";
+
+// A strict count: a failed read fails the write it guards.
+Result<bool> servingPersonBears(Database& tx, const std::string& bid) {
+    auto n = tx.Count<BaseInfo>("bid = ? AND sflz = ?", {bid, false});
+    if (!n) return n.error();
+    return *n > 0;
+}
+
+std::string personFolder() { return AppConfig().Velmor.UpFilesPath + "/person"; }
+std::string laborFolder() { return AppConfig().Velmor.UpFilesPath + "/labor"; }
+
+const BatchUpdateField kBatchUpdateFields[] = {
+    {"nation", "nation", " 的民族类型为："},
+    {"nativePlace", "native_place", " 的籍贯为："},
+    {"political", "political", " 的政治面貌为："},
+    {"marriage", "marriage", " 的婚姻状况为："},
+    {"hukou", "hukou", " 的户口所在地为："},
+    {"educational", "educational", " 的文化程度为："},
+    {"interest", "interest", " 的兴趣爱好为："},
+    {"jiankang", "jiankang", " 的健康状况为："},
+    {"hksfgk", "hksfgk", " 的户口是否挂靠为：", true},
+    {"hkgksj", "hkgksj", " 的户口挂靠时间为："},
+    {"hkqcsj", "hkqcsj", " 的户口迁出时间为："},
+    {"trade", "trade", " 的工种为："},
+    {"department", "department", " 的部门为："},
+    {"professional", "professional", " 的职称为："},
+    {"position", "position", " 的职务为："},
+    {"jobtitle", "jobtitle", " 的岗位为："},
+};
+
+}  // namespace
+
+const BatchUpdateField* findBatchUpdateField(const std::string& key) {
+    for (const auto& f : kBatchUpdateFields)
+        if (key == f.key) return &f;
+    return nullptr;
+}
+
+bool batchUpdateFlag(const std::string& value) { return value == "是" || value == "true"; }
+
+// ---- reads -------------------------------------------------------------------------
+
+BaseInfoPage BaseInfoService::GetBaeInfoList(const BaseInfoListRequest& req, bool paged) {
+    Query q = buildQuery(req);
+    BaseInfoPage page;
+    if (!req.Selections.empty() && req.Selections != "all") {
+        std::vector<int64_t> ids = parseIds(req.Selections);
+        if (!ids.empty()) {
+            q.where += " AND id IN ?";
+            q.args.push_back(ids);
+        }
+    } else {
+        page.total = DB_->Count<BaseInfo>(q.where, q.args).value_or(0);
+        if (paged) q.Page(req.Page.PageNum, req.Page.PageSize);
+    }
+    page.rows = DB_->Find<BaseInfo>(q).value_or({});
+    if (!req.Selections.empty()) page.total = static_cast<int64_t>(page.rows.size());
+    return page;
+}
 
 BaseInfo BaseInfoService::GetBaseInfoByBid(const std::string& bid) {
     if (!DB_) return BaseInfo{};
     auto found = DB_->Last<BaseInfo>(Query("bid = ? AND sflz = ?", {bid, false}));
     return found ? std::move(*found) : BaseInfo{};
+}
+
+BaseInfo BaseInfoService::GetBaseInfoById(int64_t id) {
+    auto found = DB_->FindByKey<BaseInfo>(id);
+    return found ? std::move(*found) : BaseInfo{};
+}
+
+std::string BaseInfoService::firstNameOfBid(const std::string& bid) {
+    auto rows = DB_->Select<BaseInfo>("SELECT name FROM baseinfo WHERE bid = ? ORDER BY id ASC LIMIT 1", {bid});
+    return rows && !rows->empty() ? rows->front().Name : "";
+}
+
+std::map<std::string, std::string> BaseInfoService::namesOfBids(const std::vector<std::string>& bids) {
+    std::map<std::string, std::string> names;
+    if (bids.empty()) return names;
+    auto rows = DB_->Select<BaseInfo>("SELECT bid, name FROM baseinfo WHERE bid IN ? ORDER BY id ASC", {bids});
+    for (const auto& r : rows.value_or({})) names[r.Bid] = r.Name;
+    return names;
+}
+
+Result<std::set<std::string>> BaseInfoService::bidsInService(const std::vector<std::string>& bids) {
+    return bidSet(*DB_, kServingBids, distinct(bids));
+}
+
+Result<std::set<std::string>> BaseInfoService::bidsOnRecord(const std::vector<std::string>& bids) {
+    return bidSet(*DB_, "SELECT DISTINCT bid FROM baseinfo WHERE bid IN ?", distinct(bids));
+}
+
+// ---- writes of one person ---------------------------------------------------------------
+
+BaseInfoWriteOutcome BaseInfoService::CreateBaseInfo(BaseInfo rec, const std::string& createBy) {
+    rec.Id = 0;
+    rec.Sflz = false;
+    rec.CreateBy = createBy;
+    BaseInfoWriteOutcome out;
+    out.status = DB_->Transaction([&](Database& tx) -> Status {
+        auto taken = servingPersonBears(tx, rec.Bid);
+        if (!taken) return taken.error();
+        if (*taken) {
+            out.duplicate = true;
+            return Error("duplicate employee number");
+        }
+        return tx.Insert(rec);
+    });
+    return out;
+}
+
+BaseInfoWriteOutcome BaseInfoService::UpdateBaseInfo(const UpdateBaseInfoRequest& req, const std::string& updateBy) {
+    BaseInfo rec = req.Info;
+    rec.UpdateBy = updateBy;
+    rec.UpdateTime = Date(TimeValue::Now());
+    BaseInfoWriteOutcome out;
+    out.status = DB_->Transaction([&](Database& tx) -> Status {
+        auto stored = tx.FindByKey<BaseInfo>(rec.Id);
+        if (!stored) return stored.error();
+        const std::string oldBid = stored->Bid;
+        if (rec.Bid != oldBid) {
+            auto taken = servingPersonBears(tx, rec.Bid);
+            if (!taken) return taken.error();
+            if (*taken) {
+                out.duplicate = true;
+                return Error("duplicate employee number");
+            }
+        }
+        // The key, the resigned flag and the creator are never the page's to change.
+        ColumnMap cols;
+        for (const auto& f : BaseInfo::Def().fields)
+            if (f.stored() && !f.primaryKey && f.column != "sflz" && f.column != "create_by")
+                cols.emplace_back(f.column, SqlArg(f.toSql(&rec)));
+        auto written = tx.Update<BaseInfo>(cols, "id = ?", {rec.Id});
+        if (!written) return written.error();
+        if (rec.Bid == oldBid) return {};
+        for (const char* table : personLinkedTables) {
+            auto moved = tx.Exec(std::string("UPDATE ") + table + " SET bid = ? WHERE bid = ?", {rec.Bid, oldBid});
+            if (!moved) return moved.error();
+        }
+        return {};
+    });
+    return out;
+}
+
+Status BaseInfoService::DeleteBaseInfo(const std::vector<int64_t>& ids) {
+    std::vector<BaseInfo> people;
+    std::vector<ContractAttachment> attachments;
+    Status st = DB_->Transaction([&](Database& tx) -> Status {
+        auto rows = tx.Find<BaseInfo>(Query("id IN ?", {ids}));
+        if (!rows) return rows.error();
+        people = std::move(*rows);
+        std::vector<std::string> numbers;
+        for (const auto& p : people) numbers.push_back(p.Bid);
+        numbers = distinct(numbers);
+        // A number that another row still bears keeps its sub-records: they may be that person's.
+        auto keptRows = numbers.empty()
+                            ? Result<Rows>(Rows{})
+                            : tx.QueryRows("SELECT DISTINCT bid FROM baseinfo WHERE bid IN ? AND id NOT IN ?",
+                                           {numbers, ids});
+        if (!keptRows) return keptRows.error();
+        std::set<std::string> stillBorne;
+        for (const auto& r : keptRows->values)
+            if (const auto* s = std::get_if<std::string>(&r[0])) stillBorne.insert(*s);
+        std::vector<std::string> orphaned;
+        for (const auto& n : numbers)
+            if (!stillBorne.count(n)) orphaned.push_back(n);
+
+        std::vector<int64_t> contractIds;
+        if (!orphaned.empty()) {
+            auto contracts = tx.Select<Contracts>("SELECT id FROM contracts WHERE bid IN ?", {orphaned});
+            if (!contracts) return contracts.error();
+            for (const auto& c : *contracts) contractIds.push_back(c.Id);
+        }
+        if (!contractIds.empty()) {
+            auto files = tx.Find<ContractAttachment>(Query("contract_id IN ?", {contractIds}));
+            if (!files) return files.error();
+            attachments = std::move(*files);
+        }
+        if (!orphaned.empty()) {
+            for (const char* table : personLinkedTables) {
+                auto gone = tx.Exec(std::string("DELETE FROM ") + table + " WHERE bid IN ?", {orphaned});
+                if (!gone) return gone.error();
+            }
+        }
+        if (!contractIds.empty()) {
+            for (const char* table : {"contract_renewals", "contract_terminations", "contract_attachments"}) {
+                auto gone = tx.Exec(std::string("DELETE FROM ") + table + " WHERE contract_id IN ?", {contractIds});
+                if (!gone) return gone.error();
+            }
+        }
+        return tx.Delete<BaseInfo>("id IN ?", {ids}).status();
+    });
+    if (!st) return st;
+    // The files go only once the rows are gone for good; a failed removal never undoes the delete.
+    for (const auto& p : people)
+        if (!TrimSpace(p.Avatar).empty()) deleteAvatarFile(p.Avatar).ok();
+    const std::string base = ExeDir();
+    for (const auto& a : attachments) {
+        if (a.FilePath.empty()) continue;
+        Status removed = RemoveStoredFile(base, laborFolder(), a.FilePath);
+        if (!removed) {
+            auto rel = cleanRelativePath(a.FilePath);
+            std::fprintf(stderr, "--删除合同附件文件失败: %s, 错误: %s\n",
+                         (base + "/" + (rel ? *rel : a.FilePath)).c_str(), removed.message().c_str());
+        }
+    }
+    return {};
+}
+
+Status BaseInfoService::EmptyAvatar(const std::string& bid) {
+    return DB_->Exec(std::string("UPDATE baseinfo SET avatar = '' WHERE ") + kOnePersonOfBid, {bid}).status();
+}
+
+Status BaseInfoService::deleteAvatarFile(const std::string& ref) {
+    if (TrimSpace(ref).empty()) return {};
+    return RemoveStoredFile(ExeDir(), personFolder(), ref);
+}
+
+// ---- batch writes ------------------------------------------------------------------------
+
+Status BaseInfoService::BatchUpdateBaseInfo(const BatchUpdateBaseInfoRequest& req, const std::string& operatorName) {
+    std::vector<int64_t> ids;
+    for (const auto& p : req.Data)
+        if (p.Id > 0) ids.push_back(p.Id);
+    const BatchUpdateField* field = findBatchUpdateField(req.Field);
+    return DB_->Transaction([&](Database& tx) -> Status {
+        if (!field) return Error("不支持的字段: " + req.Field);
+        SqlArg value = field->flag ? SqlArg(batchUpdateFlag(req.Value)) : SqlArg(req.Value);
+        return tx
+            .Exec(std::string("UPDATE baseinfo SET ") + field->column +
+                      " = ?, update_by = ?, update_time = ? WHERE id IN ?",
+                  {value, operatorName, TimeValue::Now().DateText(), ids})
+            .status();
+    });
+}
+
+double BaseInfoService::calculateWorkingYearsFromDatetime(const Date& d) {
+    if (d.IsZero() || d.Year() == 0) return 0;
+    const CivilTime today = TimeValue::Now().Civil();
+    const CivilTime from = d.Civil();
+    int years = today.year - from.year;
+    if (today.month < from.month || (today.month == from.month && today.day < from.day)) --years;
+    return years < 0 ? 0 : years;
+}
+
+Status BaseInfoService::BatchUpdateGongling() {
+    return DB_->Transaction([&](Database& tx) -> Status {
+        auto rows = tx.Select<BaseInfo>("SELECT id, job_date, gl, employ_date, bdwgl FROM baseinfo ORDER BY id");
+        if (!rows) return rows.error();
+        for (const auto& p : *rows) {
+            double gl = p.Gl, bdwgl = p.Bdwgl;
+            bool changed = false;
+            if (!p.EmployDate.IsZero() && p.EmployDate.Year() != 0) {
+                double years = calculateWorkingYearsFromDatetime(p.EmployDate);
+                if (years != bdwgl) bdwgl = years, changed = true;
+            }
+            if (!p.JobDate.IsZero() && p.JobDate.Year() != 0) {
+                double years = calculateWorkingYearsFromDatetime(p.JobDate);
+                if (years != gl) gl = years, changed = true;
+            }
+            if (!changed) continue;
+            auto written = tx.Exec("UPDATE baseinfo SET gl = ?, bdwgl = ? WHERE id = ?", {gl, bdwgl, p.Id});
+            if (!written) return written.error();
+        }
+        return {};
+    });
+}
+
+BaseInfoBatchOutcome BaseInfoService::BatchCreateBaseInfo(std::vector<BaseInfo>& recs) {
+    BaseInfoBatchOutcome out;
+    std::vector<std::string> bids;
+    for (const auto& r : recs) bids.push_back(r.Bid);
+    out.status = DB_->Transaction([&](Database& tx) -> Status {
+        auto serving = bidSet(tx, kServingBids, distinct(bids));
+        if (!serving) return serving.error();
+        for (size_t i = 0; i < recs.size(); ++i)
+            if (serving->count(recs[i].Bid)) out.duplicates.push_back(i);
+        if (!out.duplicates.empty()) return Error("duplicate employee number");
+        for (auto& r : recs) {
+            r.Id = 0;
+            r.Sflz = false;
+            r.UpdateBy.clear();
+            r.UpdateTime = Date();
+            if (Status st = tx.Insert(r); !st) return st;
+            ++out.inserted;
+        }
+        return {};
+    });
+    if (!out.status) out.inserted = 0;
+    return out;
 }
 
 }  // namespace corvex

@@ -5,14 +5,6 @@
 
 namespace corvex {
 
-namespace {
-bool equalFold(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-}  // namespace
-
 std::string camelToSnake(const std::string& text) {
     std::string out;
     for (size_t i = 0; i < text.size(); ++i) {

@@ -2,7 +2,10 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <shared_mutex>
 #include <thread>
+
+#include "app/service/database/restore_gate.h"
 
 namespace corvex {
 
@@ -19,6 +22,8 @@ void RunDetachedWrite(std::function<void()> write) {
     }
     std::thread([w = std::move(write)] {
         try {
+            // The row goes into whichever database is open once a restore is through.
+            std::shared_lock gate(DatabaseGate());
             w();
         } catch (...) {
         }

@@ -314,18 +314,30 @@ Result<UserTokenResponse> UserService::GetUserByUsername(const std::string& user
     return std::move(rows->front());
 }
 
-Result<bool> UserService::UserHasPerms(int64_t userId, const std::vector<std::string>& perms) {
+namespace {
+// Whether an enabled role of the user grants an enabled menu whose column
+// holds one of the values; a failed count grants nothing.
+bool grantsMenu(int64_t userId, const char* column, const std::vector<std::string>& values) {
     DB db = SharedDB();
-    if (!db || perms.empty()) return false;
+    if (!db || values.empty()) return false;
     auto n = db->QueryInt(
-        "SELECT COUNT(*) FROM sys_user_role "
-        "JOIN sys_role ON sys_user_role.role_id = sys_role.role_id AND sys_role.status = ? "
-        "JOIN sys_role_menu ON sys_role_menu.role_id = sys_role.role_id "
-        "JOIN sys_menu ON sys_menu.menu_id = sys_role_menu.menu_id AND sys_menu.status = ? "
-        "WHERE sys_user_role.user_id = ? AND sys_menu.perms IN ?",
-        {"0", "0", userId, perms});
-    // A failed count grants nothing.
+        std::string("SELECT COUNT(*) FROM sys_user_role "
+                    "JOIN sys_role ON sys_user_role.role_id = sys_role.role_id AND sys_role.status = ? "
+                    "JOIN sys_role_menu ON sys_role_menu.role_id = sys_role.role_id "
+                    "JOIN sys_menu ON sys_menu.menu_id = sys_role_menu.menu_id AND sys_menu.status = ? "
+                    "WHERE sys_user_role.user_id = ? AND sys_menu.") +
+            column + " IN ?",
+        {"0", "0", userId, values});
     return n.ok() && *n > 0;
+}
+}  // namespace
+
+Result<bool> UserService::UserHasPerms(int64_t userId, const std::vector<std::string>& perms) {
+    return grantsMenu(userId, "perms", perms);
+}
+
+Result<bool> UserService::UserHasMenus(int64_t userId, const std::vector<std::string>& components) {
+    return grantsMenu(userId, "component", components);
 }
 
 Result<UserPage> UserService::GetUserListByRoleId(const RoleAuthUserAllocatedListRequest& req, bool allocated) {

@@ -57,6 +57,9 @@ public:
     static Result<bool> UserHasPerms(int64_t userId, const std::string& perm) {
         return UserHasPerms(userId, std::vector<std::string>{perm});
     }
+    // Whether an enabled role of the user grants an enabled menu whose
+    // component is one of the given view keys.
+    static Result<bool> UserHasMenus(int64_t userId, const std::vector<std::string>& components);
 
     Result<UserPage> GetUserListByRoleId(const RoleAuthUserAllocatedListRequest& req, bool allocated);
 

@@ -78,3 +78,11 @@ export function applyRange(query, range, beginKey, endKey) {
   }
   return query
 }
+
+// Mounts a dialog (its v-if flag) and calls it once it is there.
+export function openAfter(flag, target, call) {
+  flag.value = true
+  setTimeout(() => {
+    if (target.value) call(target.value)
+  }, 100)
+}

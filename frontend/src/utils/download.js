@@ -1,5 +1,4 @@
 import { ElMessage } from 'element-plus'
-import { saveAs } from 'file-saver'
 import { apiCall, hasBridge } from '@/bridge'
 import { parseAnswer } from '@/utils/request'
 
@@ -38,6 +37,8 @@ export default async function download(url, params, filename) {
       return
     }
     const blob = new Blob([base64ToBytes(answer.data)], { type: xlsxType })
+    // loaded with the first export, not with the login page
+    const { saveAs } = await import('file-saver')
     saveAs(blob, xlsxFileName(filename))
     ElMessage.success('导出成功')
   } catch (e) {

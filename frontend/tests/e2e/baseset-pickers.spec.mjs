@@ -15,14 +15,15 @@ function buildPickerPage() {
   built ??= (async () => {
     const { build } = await import('vite')
     const { default: vue } = await import('@vitejs/plugin-vue')
+    const { default: elementPlusOnDemand } = await import('../../vite/elementPlus.js')
     await build({
       configFile: false,
       root: join(here, 'baseset-pickers'),
       base: './',
       logLevel: 'warn',
-      plugins: [vue()],
+      plugins: [vue(), ...elementPlusOnDemand()],
       resolve: { alias: { '@': join(here, '..', '..', 'src') } },
-      build: { outDir, emptyOutDir: true, chunkSizeWarningLimit: 5000 }
+      build: { outDir, emptyOutDir: true }
     })
   })()
   return built

@@ -53,9 +53,9 @@ export function writeWeatherSettings(appDir, text = 'enabled: false\n') {
   writeFileSync(join(appDir, 'weather.yaml'), text)
 }
 
-// Every app folder the flows run on: no weather asked outside, and no warning
-// about the logs' size, which the flows' logins and writes would soon raise on
-// every first dashboard (the dashboard's own flow turns it on again).
+// Every app folder a test host runs on: no weather asked outside, and no
+// warning about the logs' size, which the flows' logins and writes would soon
+// raise on every first dashboard (the dashboard's own flow turns it on again).
 function prepareAppFolder(appDir) {
   writeWeatherSettings(appDir)
   runPython(
@@ -69,6 +69,42 @@ db.commit()
   )
 }
 
+// Starts the test host program on an application folder (its database is
+// DIR/corvexarc.db) and answers its address and how to stop it. The folder
+// is prepared first, then given to prepare(appDir) (a flow's fixture).
+export async function startTestHost(bin, appDir, extraArgs = [], { env = process.env, prepare = null } = {}) {
+  prepareAppFolder(appDir)
+  if (prepare) await prepare(appDir)
+  const startedAt = Date.now()
+  const child = spawn(bin, ['--app-dir', appDir, '--port', '0', ...extraArgs], { stdio: ['ignore', 'pipe', 'inherit'], env })
+  const url = await new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error('testhost printed no address within 30 s')), 30000)
+    child.once('error', reject)
+    child.once('exit', (code) => reject(new Error('testhost exited early with ' + code)))
+    createInterface({ input: child.stdout }).once('line', (line) => {
+      clearTimeout(timer)
+      resolve(line.trim())
+    })
+  })
+  child.stdout.resume()
+  return {
+    mode: 'testhost',
+    url: url.endsWith('/') ? url : url + '/',
+    appDir,
+    startedAt,
+    stop: () =>
+      new Promise((resolve) => {
+        if (child.exitCode !== null) return resolve()
+        child.removeAllListeners('exit')
+        child.once('exit', () => resolve())
+        child.kill('SIGTERM')
+        setTimeout(() => {
+          if (child.exitCode === null) child.kill('SIGKILL')
+        }, 5000)
+      })
+  }
+}
+
 // The real test host when TESTHOST_BIN is set, else the built page over vite
 // preview with a fake bridge that the runner answers. A clock {now, timeZone}
 // starts the host's clock at that local time in that zone (testhost --now and
@@ -80,41 +116,17 @@ export async function startServer({ clock = null, prepare = null } = {}) {
     if (!process.env.TESTHOST_APP_DIR) throw new Error('TESTHOST_APP_DIR must name the app folder for ' + bin)
     const own = clock || prepare
     const appDir = own ? copyAppFolder() : process.env.TESTHOST_APP_DIR
-    prepareAppFolder(appDir)
-    if (prepare) await prepare(appDir)
-    const args = ['--app-dir', appDir, '--port', '0', ...(clock ? ['--now', clock.now] : [])]
-    const env = clock ? { ...process.env, TZ: clock.timeZone } : process.env
-    const startedAt = Date.now()
-    const child = spawn(bin, args, { stdio: ['ignore', 'pipe', 'inherit'], env })
-    const url = await new Promise((resolve, reject) => {
-      const timer = setTimeout(() => reject(new Error('testhost printed no address within 30 s')), 30000)
-      child.once('error', reject)
-      child.once('exit', (code) => reject(new Error('testhost exited early with ' + code)))
-      createInterface({ input: child.stdout }).once('line', (line) => {
-        clearTimeout(timer)
-        resolve(line.trim())
-      })
-    })
-    child.stdout.resume()
-    const ended = new Promise((resolve) => {
-      if (child.exitCode !== null) return resolve()
-      child.removeAllListeners('exit')
-      child.once('exit', () => resolve())
+    const host = await startTestHost(bin, appDir, clock ? ['--now', clock.now] : [], {
+      env: clock ? { ...process.env, TZ: clock.timeZone } : process.env,
+      prepare
     })
     return {
-      mode: 'testhost',
-      url: url.endsWith('/') ? url : url + '/',
+      ...host,
       clock,
       // the host's clock now, in milliseconds since the epoch
-      clockNow: () => zonedInstant(clock.now, clock.timeZone) + (Date.now() - startedAt),
-      appDir,
+      clockNow: () => zonedInstant(clock.now, clock.timeZone) + (Date.now() - host.startedAt),
       stop: async () => {
-        if (child.exitCode === null) {
-          child.kill('SIGTERM')
-          const timer = setTimeout(() => child.exitCode === null && child.kill('SIGKILL'), 5000)
-          await ended
-          clearTimeout(timer)
-        }
+        await host.stop()
         if (own) rmSync(appDir, { recursive: true, force: true })
       }
     }

@@ -20,18 +20,42 @@ let failed = 0
 let server
 let browser
 
+// A fresh load up to the mounted login form, five times: when DOMContentLoaded
+// ended and when the form was mounted (from the start of the navigation), and
+// the page's own script and style bytes loaded by then. Medians.
 async function measureFirstLoad() {
-  const times = []
+  const runs = []
   for (let i = 0; i < 5; i++) {
     const t = await openPage(browser, server)
+    await t.page.addInitScript(() => {
+      new MutationObserver((records, observer) => {
+        if (!document.querySelector('.login-form')) return
+        window.__loginMountedAt = performance.now()
+        observer.disconnect()
+      }).observe(document, { childList: true, subtree: true })
+    })
     await t.goto()
-    await t.page.waitForFunction(() => !document.getElementById('loader-wrapper'))
-    // the page mounts inside its module script, so by the end of DOMContentLoaded
-    times.push(await t.page.evaluate(() => performance.getEntriesByType('navigation')[0].domContentLoadedEventEnd))
+    await t.page.waitForFunction(() => window.__loginMountedAt !== undefined)
+    runs.push(
+      await t.page.evaluate(() => {
+        const loaded = performance
+          .getEntriesByType('resource')
+          .filter((r) => r.startTime <= window.__loginMountedAt && new URL(r.name).pathname.includes('/assets/'))
+        const bytes = (ext) => loaded.filter((r) => new URL(r.name).pathname.endsWith(ext)).reduce((n, r) => n + r.decodedBodySize, 0)
+        const nav = performance.getEntriesByType('navigation')[0]
+        const dcl = nav.domContentLoadedEventEnd
+        const mounted = window.__loginMountedAt
+        return { dcl, mounted, after: mounted - dcl, script: bytes('.js'), style: bytes('.css') }
+      })
+    )
     await t.close()
   }
-  times.sort((a, b) => a - b)
-  return Math.round(times[Math.floor(times.length / 2)])
+  const median = (key) => runs.map((r) => r[key]).sort((a, b) => a - b)[Math.floor(runs.length / 2)]
+  const kb = (n) => (n / 1024).toFixed(0) + ' KB'
+  return (
+    `DOMContentLoaded ${Math.round(median('dcl'))} ms, login form mounted ${Math.round(median('mounted'))} ms ` +
+    `(${Math.round(median('after'))} ms after DOMContentLoaded); loaded by then: script ${kb(median('script'))}, styles ${kb(median('style'))}`
+  )
 }
 
 try {
@@ -80,7 +104,8 @@ try {
       }
     }
   }
-  if (!only) console.log(`first load to the mounted page (median of 5): ${await measureFirstLoad()} ms`)
+  // E2E_ONLY=first-load measures alone
+  if (!only || only === 'first-load') console.log(`first load of the login page (median of 5): ${await measureFirstLoad()}`)
 } catch (e) {
   failed++
   console.log('  ✗ e2e setup: ' + (e && e.stack ? e.stack : e))

@@ -126,6 +126,50 @@ export const tests = [
     }
   ],
   [
+    'a screen draws the Element Plus pieces the login page never loaded: table, pagination, icons named in its template, the confirmation box',
+    {
+      user: admin,
+      overrides: {
+        'GET:/system/user/list': () => ({
+          code: 200, msg: '成功', total: 1,
+          rows: [{ userId: 2, userName: 'clerk', nickName: '职员', sex: '0', status: '0', createTime: '2026-01-05 09:00:00' }]
+        }),
+        'GET:/common/getMenuRoleByUserId': () => ({ code: 200, msg: '成功', data: true })
+      }
+    },
+    async (t) => {
+      // whether any loaded style sheet has a rule for exactly this selector
+      const styled = (selector) =>
+        t.page.evaluate(
+          (sel) => [...document.styleSheets].some((sheet) => [...sheet.cssRules].some((rule) => rule.selectorText === sel)),
+          selector
+        )
+      await t.goto('#/login')
+      await t.page.locator('.login-form').waitFor()
+      assert.equal(await styled('.el-button'), true)
+      for (const selector of ['.el-table', '.el-pagination', '.el-message-box', '.el-dropdown']) {
+        assert.equal(await styled(selector), false, selector + ' is loaded with the login page')
+      }
+
+      await t.goto('#/system/user')
+      await t.page.locator('.el-table__row:has-text("clerk")').waitFor()
+      for (const selector of ['.el-table', '.el-pagination', '.el-dropdown']) assert.equal(await styled(selector), true, selector)
+      assert.equal(await t.page.locator('.el-pagination').evaluate((e) => getComputedStyle(e).display), 'flex')
+      // icon="Search" and <arrow-down /> inside el-icon
+      assert.equal(await t.page.locator('.el-button:has-text("搜索") .el-icon svg').count(), 1)
+      assert.equal(await t.page.locator('.tool-import .el-icon--right svg').count(), 1)
+
+      await t.page.locator('.el-table__row:has-text("clerk") .row-delete svg').click()
+      const box = t.page.locator('.el-message-box')
+      await box.waitFor()
+      assert.match(await box.textContent(), /确认要删除用户账号为 "clerk" 的数据项吗？/)
+      assert.equal(await box.evaluate((e) => getComputedStyle(e).maxWidth), '420px')
+      await t.screenshot('on-demand-user-list')
+      await box.locator('button:has-text("取消")').click()
+      await box.waitFor({ state: 'hidden' })
+    }
+  ],
+  [
     'the tag menu: 全部关闭 keeps only the home tag',
     { user: admin },
     async (t) => {

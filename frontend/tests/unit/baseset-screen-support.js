@@ -2,12 +2,11 @@
 // a user sees them, and a small stand-in for the program's /baseset answers.
 import { flushPromises } from '@vue/test-utils'
 import { nextTick } from 'vue'
-import ElementPlus from 'element-plus'
-import Pagination from '@/components/Pagination/index.vue'
-import RightToolbar from '@/components/RightToolbar/index.vue'
+import elementPlus from '@/plugins/elementPlus'
 
-// what main.js gives every screen
-export const global = { plugins: [ElementPlus], components: { Pagination, RightToolbar } }
+// what main.js gives every screen (its components, Pagination and RightToolbar
+// among them, each screen imports when it is built)
+export const global = { plugins: [elementPlus] }
 
 export async function settle() {
   for (let i = 0; i < 4; i++) {

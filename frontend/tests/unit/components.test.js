@@ -1,7 +1,7 @@
 import { describe, it, expect, vi, beforeEach } from 'vitest'
 import { mount } from '@vue/test-utils'
 import { nextTick } from 'vue'
-import ElementPlus from 'element-plus'
+import elementPlus from '@/plugins/elementPlus'
 import Pagination from '@/components/Pagination/index.vue'
 import PrintSettingsDialog from '@/views/utils/PrintSettingsDialog.vue'
 import { importMessageNodes, showImportResult } from '@/utils/importResult'
@@ -18,7 +18,7 @@ beforeEach(() => {
 
 describe('Pagination', () => {
   function pager(props) {
-    return mount(Pagination, { props: { autoScroll: false, ...props }, global: { plugins: [ElementPlus] } })
+    return mount(Pagination, { props: { autoScroll: false, ...props }, global: { plugins: [elementPlus] } })
   }
   it('a size change that overshoots the total goes back to page 1', async () => {
     const w = pager({ total: 25, page: 3, limit: 10 })
@@ -80,7 +80,7 @@ describe('print settings', () => {
     })
   })
   it('a title size of 18 unticks the use-default box; ticking it brings the defaults back; 确 定 stores', async () => {
-    const w = mount(PrintSettingsDialog, { props: { modelValue: true }, global: { plugins: [ElementPlus] }, attachTo: document.body })
+    const w = mount(PrintSettingsDialog, { props: { modelValue: true }, global: { plugins: [elementPlus] }, attachTo: document.body })
     await nextTick()
     const vm = w.vm
     const checkbox = () => w.findAllComponents({ name: 'ElCheckbox' }).find((c) => c.text().startsWith('使用默认设置'))
@@ -129,7 +129,7 @@ describe('RightToolbar', async () => {
       { key: 0, label: '编号', visible: true },
       { key: 1, label: '姓名', visible: false }
     ])
-    const w = mount(RightToolbar, { props: { showSearch: true, columns }, global: { plugins: [ElementPlus] } })
+    const w = mount(RightToolbar, { props: { showSearch: true, columns }, global: { plugins: [elementPlus] } })
     const buttons = w.findAllComponents({ name: 'ElButton' })
     await buttons[0].trigger('click')
     await buttons[1].trigger('click')
@@ -146,7 +146,7 @@ describe('RightToolbar', async () => {
     expect(w.find('.top-right-btn').attributes('style')).toContain('margin-right: 5px')
   })
   it('without columns shows no column button', () => {
-    const w = mount(RightToolbar, { props: { search: false }, global: { plugins: [ElementPlus] } })
+    const w = mount(RightToolbar, { props: { search: false }, global: { plugins: [elementPlus] } })
     expect(w.findAllComponents({ name: 'ElButton' })).toHaveLength(1)
   })
 })

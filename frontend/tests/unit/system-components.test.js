@@ -1,7 +1,7 @@
 import { describe, it, expect, beforeEach, afterEach, vi } from 'vitest'
 import { mount, flushPromises } from '@vue/test-utils'
 import { defineComponent, h, nextTick, ref } from 'vue'
-import ElementPlus from 'element-plus'
+import elementPlus from '@/plugins/elementPlus'
 import { installBridge, removeBridge } from './fakeBridge'
 import EditTable from '@/views/utils/editTable.vue'
 import { moveRequest, applyMove, alignText } from '@/views/utils/editTableLogic'
@@ -49,7 +49,7 @@ describe('the column editor', () => {
 
   function mountEditor(answer) {
     const bridge = installBridge(answer)
-    const w = mount(EditTable, { attachTo: document.body, global: { plugins: [ElementPlus] } })
+    const w = mount(EditTable, { attachTo: document.body, global: { plugins: [elementPlus] } })
     return { w, ...bridge }
   }
 
@@ -139,7 +139,7 @@ describe('the masked password box', () => {
         return () => h('div', [h(MaskedPasswordInput, { modelValue: value.value, 'onUpdate:modelValue': (v) => (value.value = v), class: 'pw' }), h('span', { class: 'real' }, value.value)])
       }
     })
-    const w = mount(Host, { attachTo: document.body, global: { plugins: [ElementPlus] } })
+    const w = mount(Host, { attachTo: document.body, global: { plugins: [elementPlus] } })
     const input = w.find('.pw input')
     expect(input.attributes('type')).toBe('text')
     for (const text of ['a', '●b', '●●c']) {

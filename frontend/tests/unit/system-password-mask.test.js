@@ -1,13 +1,13 @@
 import { describe, it, expect } from 'vitest'
 import { mount } from '@vue/test-utils'
-import ElementPlus from 'element-plus'
+import elementPlus from '@/plugins/elementPlus'
 import { MaskedPasswordInput, maskChar } from '@/views/system/user/passwordMask.js'
 
 describe('masked password box', () => {
   it('keeps every typed character when keystrokes come faster than the parent renders', async () => {
     // The parent never passes the new value back: each keystroke must build on
     // what the box itself made, not on a stale model value.
-    const wrapper = mount(MaskedPasswordInput, { props: { modelValue: '' }, global: { plugins: [ElementPlus] } })
+    const wrapper = mount(MaskedPasswordInput, { props: { modelValue: '' }, global: { plugins: [elementPlus] } })
     const input = wrapper.find('input')
     let shown = ''
     for (const ch of 'Ab3x') {
@@ -23,7 +23,7 @@ describe('masked password box', () => {
   })
 
   it('takes a reset from outside', async () => {
-    const wrapper = mount(MaskedPasswordInput, { props: { modelValue: 'abc' }, global: { plugins: [ElementPlus] } })
+    const wrapper = mount(MaskedPasswordInput, { props: { modelValue: 'abc' }, global: { plugins: [elementPlus] } })
     await wrapper.setProps({ modelValue: '' })
     expect(wrapper.find('input').element.value).toBe('')
     await wrapper.setProps({ modelValue: 'xy' })

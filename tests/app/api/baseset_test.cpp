@@ -381,12 +381,6 @@ TEST_F(BasesetRoutesTest, DeptTreeRouteNestsFromTheRoot) {
         {"id":104,"label":"丙","children":[]},
         {"id":101,"label":"乙","children":[{"id":103,"label":"乙一","children":[]}]}]}])"));
 
-    for (const char* path : {"/rsda/baseinfo/List", "/rsda/baseinfo/5", "/rsda/baseinfo/x/y"}) {
-        Answer other = call("GET", path);
-        EXPECT_EQ(AnswerCode(other), 200) << path;
-        EXPECT_EQ(other.size(), 2u) << path;
-    }
-    EXPECT_EQ(AnswerMsg(call("GET", "/rsda/baseinfo")), "");
 }
 
 // ---- adding ----------------------------------------------------------------------

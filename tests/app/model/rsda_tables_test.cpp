@@ -224,17 +224,21 @@ TEST_F(RsdaTables, SchemaHasExactlyTheDeclaredColumns) {
     }
 
     // The only indexes besides the keys: the employee number of the people, by which
-    // the other tables find them; the contract id of the three contract sub-tables;
-    // and the person and the number of a contract, which existing databases may hold twice.
+    // the other tables find them; the parent id of the contract, picture and review
+    // sub-tables; and the person and the number of a contract, which existing databases may hold twice.
     EXPECT_EQ(Texts("SELECT tbl_name, name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL "
                     "ORDER BY tbl_name, name"),
               (std::vector<std::vector<std::string>>{
                   {"baseinfo", "idx_baseinfo_bid"},
+                  {"certificate_picture", "idx_certificate_picture_certificate_id"},
+                  {"certificate_review", "idx_certificate_review_c_id"},
                   {"contract_attachments", "idx_contract_attachments_contract_id"},
                   {"contract_renewals", "idx_contract_renewals_contract_id"},
                   {"contract_terminations", "idx_contract_terminations_contract_id"},
                   {"contracts", "idx_contracts_bid"},
                   {"contracts", "idx_contracts_contract_number"},
+                  {"injury_picture", "idx_injury_picture_injury_id"},
+                  {"leave_picture", "idx_leave_picture_leave_id"},
               }));
     for (const auto& idx : Texts("PRAGMA index_list(`contracts`)")) EXPECT_EQ(idx[2], "0") << idx[1];
     for (const auto& t : {"contract_attachments", "contract_renewals", "contract_terminations"}) {

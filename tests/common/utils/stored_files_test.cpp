@@ -158,5 +158,35 @@ TEST_F(StoreUploadTest, Refusals) {
     EXPECT_EQ(failed.message(), std::string("保存附件失败: ") + std::strerror(ENOTDIR));
 }
 
+std::string contentOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST(StoredFiles, WritesAndRenamesOnlyInsideTheFolder) {
+    testing::TempFolder dir;
+    ASSERT_TRUE(EnsureStoredFolder(dir.path(), "upFiles/person").ok());
+    ASSERT_TRUE(WriteStoredFile(dir.path(), "upFiles/person", "a.png", "one").ok());
+    ASSERT_TRUE(WriteStoredFile(dir.path(), "upFiles/person", "a.png", "two").ok());  // replaced whole
+    EXPECT_EQ(contentOf(dir.file("upFiles/person/a.png")), "two");
+    ASSERT_TRUE(RenameStoredFile(dir.path(), "upFiles/person", "a.png", "E1_a.png").ok());
+    EXPECT_FALSE(fs::exists(dir.file("upFiles/person/a.png")));
+    EXPECT_EQ(contentOf(dir.file("upFiles/person/E1_a.png")), "two");
+
+    auto missing = RenameStoredFile(dir.path(), "upFiles/person", "none.png", "x.png");
+    EXPECT_TRUE(missing.IsNotFound());
+    for (const char* name : {"../a.png", "../../a.png", "", "sub/../../x.png"}) {
+        EXPECT_EQ(WriteStoredFile(dir.path(), "upFiles/person", name, "x").message(), "非法的文件路径") << name;
+        EXPECT_EQ(RenameStoredFile(dir.path(), "upFiles/person", "E1_a.png", name).message(), "非法的文件路径") << name;
+    }
+    EXPECT_TRUE(fs::exists(dir.file("upFiles/person/E1_a.png")));
+    // A sub-folder is never made on the way.
+    EXPECT_FALSE(WriteStoredFile(dir.path(), "upFiles/person", "sub/b.png", "x").ok());
+    EXPECT_FALSE(fs::exists(dir.file("upFiles/person/sub")));
+    size_t leftovers = 0;
+    for (const auto& e : fs::directory_iterator(dir.file("upFiles/person"))) leftovers += e.path().filename() != "E1_a.png";
+    EXPECT_EQ(leftovers, 0u);
+}
+
 }  // namespace
 }  // namespace corvex

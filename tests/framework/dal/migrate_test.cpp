@@ -1,6 +1,7 @@
 #include "framework/dal/migrate.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "tests/support/temp_folder.h"
 
@@ -79,11 +80,35 @@ TEST_F(MigrateTest, RerunChangesNothing) {
     EXPECT_EQ(*db->Count<Note>(), 1);
 }
 
+// An up-to-date file costs one read of its schema: with every write refused,
+// the migration still succeeds, through a single statement of its own.
+TEST_F(MigrateTest, UpToDateFileIsReadOnceAndNotWritten) {
+    ASSERT_TRUE(MigrateRecords(*db, {&Note::Def(), &Link::Def()}).empty());
+    ASSERT_TRUE(db->Exec("PRAGMA query_only = ON").ok());
+    int statements = 0;
+    ASSERT_TRUE(db->WithConnection([&](sqlite3* c) {
+                      sqlite3_trace_v2(
+                          c, SQLITE_TRACE_STMT,
+                          [](unsigned, void* n, void*, void* sql) {
+                              // "-- …" marks a step inside a statement, not one of its own
+                              if (std::string_view(static_cast<const char*>(sql)).rfind("--", 0) != 0)
+                                  ++*static_cast<int*>(n);
+                              return 0;
+                          },
+                          &statements);
+                      return Status();
+                  })
+                    .ok());
+    EXPECT_TRUE(MigrateRecords(*db, {&Note::Def(), &Link::Def()}).empty());
+    EXPECT_EQ(statements, 1);
+}
+
 TEST_F(MigrateTest, OldFileMissingColumnsGetsThemAndKeepsRowsAndUnknownColumns) {
     ASSERT_TRUE(db->Exec("CREATE TABLE note (id integer PRIMARY KEY AUTOINCREMENT, title text, legacy text)").ok());
     ASSERT_TRUE(db->Exec("INSERT INTO note (title, legacy) VALUES ('old', 'keep me')").ok());
     EXPECT_TRUE(MigrateRecords(*db, {&Note::Def()}).empty());
     EXPECT_EQ(columnsOf(*db, "note"), (std::vector<std::string>{"id", "title", "legacy", "body", "rank"}));
+    EXPECT_EQ(*db->QueryInt("SELECT count(*) FROM sqlite_master WHERE type='index' AND name='idx_note_title'"), 1);
     auto row = db->QueryRows("SELECT title, legacy, rank FROM note");
     EXPECT_EQ(std::get<std::string>(row->values[0][0]), "old");
     EXPECT_EQ(std::get<std::string>(row->values[0][1]), "keep me");

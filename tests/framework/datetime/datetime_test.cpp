@@ -101,7 +101,7 @@ struct ReaderCase {
     int32_t offset = kShanghai;  // zone the digits are in
 };
 
-// Both readers accept the same five forms; a text ending in Z is local wall
+// Both readers accept the same six forms; a text ending in Z is local wall
 // clock, only an explicit offset is honoured.
 const ReaderCase kReaderCases[] = {
     {"2024-03-05", true, 2024, 3, 5},
@@ -113,6 +113,8 @@ const ReaderCase kReaderCases[] = {
     {"2024-03-05T08:30:00.123Z", true, 2024, 3, 5, 8, 30, 0, 123000000},
     {"2024-03-05 08:30:00,5", true, 2024, 3, 5, 8, 30, 0, 500000000},
     {"2024-03-05T23:59:59.123456789123+08:00", true, 2024, 3, 5, 23, 59, 59, 123456789},
+    {"2025-03-07 09:15:05.123456+08:00", true, 2025, 3, 7, 9, 15, 5, 123456000},
+    {"2024-03-05 08:30:00-03:30", true, 2024, 3, 5, 8, 30, 0, 0, -(3 * 3600 + 1800)},
     {"  2024-03-05 08:30:00\t\n", true, 2024, 3, 5, 8, 30, 0},
     {"\u30002024-02-29\u00A0", true, 2024, 2, 29},
     {"2000-02-29", true, 2000, 2, 29},

@@ -1,14 +1,10 @@
 // A page that only hosts the picker dialogs, as the screens that use them will:
-// a button opens a picker and the handed-back text lands in a field.
+// a button opens a picker and the handed-back text lands in a field. Built
+// like the program's page, with Element Plus imported on demand.
 import { createApp } from 'vue'
-import ElementPlus from 'element-plus'
-import zhCn from 'element-plus/es/locale/lang/zh-cn'
-import * as ElementPlusIconsVue from '@element-plus/icons-vue'
-import 'element-plus/dist/index.css'
+import 'element-plus/theme-chalk/dark/css-vars.css'
 import '@/assets/styles/index.css'
+import elementPlus from '@/plugins/elementPlus'
 import PickerHost from './PickerHost.vue'
 
-const app = createApp(PickerHost)
-for (const [key, component] of Object.entries(ElementPlusIconsVue)) app.component(key, component)
-app.use(ElementPlus, { locale: zhCn })
-app.mount('#app')
+createApp(PickerHost).use(elementPlus).mount('#app')

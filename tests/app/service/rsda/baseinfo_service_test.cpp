@@ -44,6 +44,32 @@ TEST_F(BaseInfoLookupTest, FindsTheNewestPersonInServiceOrTheEmptyRecord) {
     EXPECT_EQ(svc.GetBaseInfoByBid("001").Id, 0);  // a failed read gives the empty record
 }
 
+TEST_F(BaseInfoLookupTest, WritesCheckNumbersAgainInsideTheirTransaction) {
+    add("001", "在职", false);
+    add("002", "离职", true);
+    BaseInfoService svc(db);
+    std::vector<BaseInfo> batch(3);
+    batch[0].Bid = "002";
+    batch[1].Bid = "001";
+    batch[2].Bid = "003";
+    BaseInfoBatchOutcome out = svc.BatchCreateBaseInfo(batch);
+    EXPECT_EQ(out.duplicates, std::vector<size_t>{1});
+    EXPECT_EQ(out.inserted, 0);
+    EXPECT_EQ(db->Count<BaseInfo>().value_or(-1), 2);
+    batch.erase(batch.begin() + 1);
+    out = svc.BatchCreateBaseInfo(batch);
+    EXPECT_TRUE(out.status.ok()) << out.status.message();
+    EXPECT_EQ(out.inserted, 2);
+
+    BaseInfo dup;
+    dup.Bid = "001";
+    EXPECT_TRUE(svc.CreateBaseInfo(dup, "u").duplicate);
+    db->Close();  // a check that cannot read refuses the write
+    BaseInfoWriteOutcome failed = svc.CreateBaseInfo(dup, "u");
+    EXPECT_FALSE(failed.duplicate);
+    EXPECT_FALSE(failed.status.ok());
+}
+
 TEST(IdLists, DeleteSegmentsTrimSlashesAndKeepWholeNumbers) {
     struct Case {
         const char* text;

@@ -1,0 +1,206 @@
+// The personnel workbook: the export (and its import template) through the
+// column-display rows of "baseinfo", and the all-or-nothing import.
+#include <map>
+
+#include "app/api/current_user.h"
+#include "app/api/rsda_baseinfo.h"
+#include "app/dto/system/user_dto.h"
+#include "app/service/rsda/baseinfo_service.h"
+#include "app/service/system/fieldshow_service.h"
+#include "app/service/system/operlog_service.h"
+#include "common/utils/base64.h"
+#include "common/utils/value_helpers.h"
+
+namespace corvex {
+
+namespace {
+
+// The personnel import reads the first five text forms of the import date reader.
+constexpr size_t kPersonDateForms = 5;
+
+const std::map<std::string, double>& exportWidths() {
+    static const std::map<std::string, double> widths = {
+        {"gl", 8},      {"sex", 8},     {"nation", 12}, {"marriage", 12}, {"educational", 12},
+        {"codeId", 23}, {"gongzi", 23}, {"zzdjqk", 23}, {"ndkhqk", 23},   {"grjl", 35},
+        {"jtcy", 35},   {"xljy", 35},   {"jckh", 35},   {"gzjl", 35},
+    };
+    return widths;
+}
+
+Date dateOf(const std::string& text) {
+    auto t = ParseDate(text, kPersonDateForms, false);
+    return t ? Date(*t) : Date();
+}
+
+// Years as the import counts them: this year minus the date's year.
+double yearsSince(const Date& d) { return d.IsZero() ? 0 : TimeValue::Now().Year() - d.Year(); }
+
+// A record from an accepted row: its texts, the flag, three dates and the two
+// year counts computed from them.
+BaseInfo recordOf(const ImportRow& row, const std::string& createBy, const Date& today) {
+    BaseInfo p;
+    for (const auto& f : BaseInfo::Def().fields) {
+        if (f.kind != FieldKind::Text || f.json == "avatar" || f.json == "createBy" || f.json == "updateBy") continue;
+        f.fromJson(&p, Json(importValue(row, f.json))).ok();
+    }
+    p.Hksfgk = importValue(row, "hksfgk") == "是";
+    p.BirthDate = dateOf(importValue(row, "birthDate"));
+    p.JobDate = dateOf(importValue(row, "jobDate"));
+    p.EmployDate = dateOf(importValue(row, "employDate"));
+    p.Gl = yearsSince(p.JobDate);
+    p.Bdwgl = yearsSince(p.EmployDate);
+    p.CreateBy = createBy;
+    p.CreateTime = today;
+    return p;
+}
+
+std::string existsMessage(size_t row, const std::string& bid) {
+    return "第 " + std::to_string(row) + " 行的编号 " + bid + " 已存在！";
+}
+
+}  // namespace
+
+std::vector<BaseInfo> createTemplateData() {
+    BaseInfo a;
+    a.Bid = "001";
+    a.Name = "张明远";
+    a.Cym = "张小远";
+    a.Sex = "男";
+    a.Nation = "汉";
+    a.BirthDate = Date(TimeValue::FromLocal(1980, 4, 27));
+    a.NativePlace = "山东济南";
+    a.Political = "中共党员";
+    a.PoliticalDate = "1999.12";
+    a.Marriage = "已婚";
+    a.Address = "济南市历下区";
+    a.Hukou = "山东济南";
+    a.Educational = "大学";
+    a.Major = "工商管理";
+    a.School = "山东建筑大学";
+    a.Bysj = "2000.8";
+    a.CodeId = "370102198004270011";
+    a.Mobile = "13800000000";
+    a.Interest = "阅读";
+    a.Jiankang = "健康";
+    a.JobDate = Date(TimeValue::FromLocal(2000, 8, 1));
+    a.Gl = 26;
+    a.EmployDate = Date(TimeValue::FromLocal(2011, 4, 1));
+    a.Bdwgl = 15;
+    a.Hksfgk = true;
+    a.Hkgksj = "2020-01-01";
+    a.Trade = "正式工";
+    a.Department = "技术部";
+    a.Professional = "工程师";
+    a.ProfessionalDate = "2005.6";
+    a.Position = "经理";
+    a.PositionDate = "2010.1";
+    a.Zzdjqk = "2015年经过选举转正";
+    a.Ndkhqk = "2020年优秀";
+    a.Grjl = "2000年毕业于山东建筑大学，同年参加工作。";
+    a.Jtcy = "父亲：张大山，母亲：李秀英";
+    a.Xljy = "山东建筑大学 工商管理专业 本科";
+    a.Jckh = "2010年获优秀员工称号";
+    a.Gzjl = "2000-2010 技术员；2010-至今 经理";
+    a.Dah = "DA001";
+    BaseInfo b;
+    b.Bid = "002";
+    b.Name = "李晓红";
+    return {a, b};
+}
+
+Answer handleBaseInfoExport(RsdaAPI& api, const std::string& body) {
+    BaseInfoListRequest req;
+    if (Status st = DecodeBody(body, req); !st) return errorMsg(st.message());
+    // The template is free; data need the string of the list it comes from.
+    if (!req.IsTemplate) {
+        if (auto refused = requireAnyPerm({req.Sflz ? "files:baseinfo:lizhiHistory" : "files:baseinfo:export"}))
+            return *refused;
+    }
+    return api.exportByField<BaseInfo>(
+        "baseinfo", req.IsTemplate, req.Selections,
+        [&](bool paged) { return req.IsTemplate ? createTemplateData() : api.baseinfo->GetBaeInfoList(req, paged).rows; },
+        {"bid", "name"}, exportWidths());
+}
+
+Answer handleBaseInfoImport(RsdaAPI& api, const std::string& body) {
+    UploadFileRequest req;
+    if (Status st = DecodeBody(body, req); !st) return errorMsg(st.message());
+    auto bytes = DecodeBase64(req.FileData);
+    if (!bytes) return errorMsg("base64解码失败: " + bytes.message());
+    UploadFailure failure = UploadFailure::None;
+    auto sheet = readUploadedSheet("baseinfo_import_", *bytes, failure);
+    switch (failure) {
+        case UploadFailure::WorkFile: return errorMsg("保存临时文件失败: " + sheet.message());
+        case UploadFailure::Open: return errorMsg("打开Excel文件失败: " + sheet.message());
+        case UploadFailure::Read: return errorMsg("读取Excel行数据失败: " + sheet.message());
+        case UploadFailure::None: break;
+    }
+    const XlsxRows& rows = *sheet;
+    if (rows.size() < 2) return errorMsg("Excel文件没有数据！");
+    const std::vector<std::string>& header = rows[0];
+    const auto bidColumn = findColumn(header, "编号");
+    if (!bidColumn) return errorMsg("Excel表头中未找到 “编号” 这一列！");
+    const auto nameColumn = findColumn(header, "姓名");
+    if (!nameColumn) return errorMsg("Excel表头中未找到 “姓名” 这一列！");
+    const auto captions = captionMap(api.fieldShow->GetFieldShowList("baseinfo"));
+
+    // The numbers the file names are looked up in one read; the write checks them again.
+    std::vector<std::string> bids;
+    for (size_t r = 1; r < rows.size(); ++r) bids.push_back(cellAt(rows[r], bidColumn));
+    const std::set<std::string> serving = api.baseinfo->bidsInService(bids).value_or({});
+
+    std::vector<std::string> errors;
+    std::vector<ImportRow> accepted;
+    std::vector<size_t> acceptedRows;
+    std::map<std::string, size_t> firstRowOf;
+    for (size_t r = 1; r < rows.size(); ++r) {
+        const auto& cells = rows[r];
+        if (isBlankRow(cells)) continue;
+        const size_t rowNo = r + 1;
+        const std::string bid = cellAt(cells, bidColumn), name = cellAt(cells, nameColumn);
+        auto first = bid.empty() ? firstRowOf.end() : firstRowOf.emplace(bid, rowNo).first;
+        if (bid.empty() || name.empty()) {
+            errors.push_back("第 " + std::to_string(rowNo) + " 行的编号或姓名为空！");
+            continue;
+        }
+        if (serving.count(bid)) {
+            errors.push_back(existsMessage(rowNo, bid));
+            continue;
+        }
+        if (first->second != rowNo) {
+            errors.push_back("第 " + std::to_string(rowNo) + " 行的编号 " + bid + " 与第 " +
+                             std::to_string(first->second) + " 行重复！");
+            continue;
+        }
+        ImportRow row{{"bid", bid}, {"name", name}};
+        mapRowByCaptions(header, cells, captions, row);
+        const std::string flag = importValue(row, "hksfgk");
+        if (!flag.empty() && flag != "是" && flag != "否") {
+            errors.push_back("第 " + std::to_string(rowNo) + " 行的户口是否挂靠值不正确");
+            continue;
+        }
+        accepted.push_back(std::move(row));
+        acceptedRows.push_back(rowNo);
+    }
+    if (!errors.empty()) return importErrorsAnswer(errors);
+    if (accepted.empty()) return errorMsg("没有有效数据需要导入！");
+
+    const std::string creator = GetCurrentUserName();
+    const Date today(TimeValue::Now());
+    std::vector<BaseInfo> records;
+    records.reserve(accepted.size());
+    for (const auto& row : accepted) records.push_back(recordOf(row, creator, today));
+    BaseInfoBatchOutcome out = api.baseinfo->BatchCreateBaseInfo(records);
+    if (!out.duplicates.empty()) {
+        for (size_t i : out.duplicates) errors.push_back(existsMessage(acceptedRows[i], records[i].Bid));
+        return importErrorsAnswer(errors);
+    }
+    if (!out.status) {
+        api.operlog->Log("批量导入档案记录失败", kBusinessImport, false);
+        return errorMsg("导入失败：" + out.status.message());
+    }
+    api.operlog->Log("批量导入档案记录，共 " + std::to_string(out.inserted) + " 条", kBusinessImport, true);
+    return successMsg("导入成功，共 " + std::to_string(out.inserted) + " 条数据");
+}
+
+}  // namespace corvex

@@ -1,0 +1,211 @@
+#include "app/api/rsda_record_excel.h"
+
+#include <algorithm>
+#include <set>
+
+#include "app/api/rsda.h"
+#include "app/dto/system/user_dto.h"
+#include "app/service/baseset/text_helpers.h"
+#include "app/service/rsda/baseinfo_service.h"
+#include "app/service/system/export_support.h"
+#include "app/service/system/fieldshow_service.h"
+#include "common/utils/import_work_file.h"
+#include "common/utils/value_helpers.h"
+
+namespace corvex {
+
+namespace {
+
+// The import's date check reads the first thirteen text forms of the import date reader.
+constexpr size_t kRecordDateForms = 13;
+constexpr double kDefaultWidth = 15;
+
+std::string join(const std::vector<std::string>& items, const std::string& sep) {
+    std::string out;
+    for (size_t i = 0; i < items.size(); ++i) out += (i ? sep : "") + items[i];
+    return out;
+}
+
+}  // namespace
+
+// ---- shared workbook pieces ------------------------------------------------------------
+
+Result<XlsxRows> readUploadedSheet(const std::string& prefix, const std::string& bytes, UploadFailure& failure) {
+    auto work = ImportWorkFile::Create(prefix, ".xlsx", bytes);
+    if (!work) {
+        failure = UploadFailure::WorkFile;
+        return work.error();
+    }
+    auto opened = XlsxReader::Open((*work)->path());
+    if (!opened) {
+        failure = UploadFailure::Open;
+        return opened.error();
+    }
+    (*work)->reader.emplace(std::move(*opened));
+    auto rows = (*work)->reader->Rows();
+    failure = rows ? UploadFailure::None : UploadFailure::Read;
+    return rows;
+}
+
+std::optional<size_t> findColumn(const std::vector<std::string>& header, const std::string& caption) {
+    std::optional<size_t> found;
+    for (size_t i = 0; i < header.size(); ++i)
+        if (TrimSpace(header[i]) == caption) found = i;
+    return found;
+}
+
+std::map<std::string, std::string> captionMap(const std::vector<FieldShowStruct>& columns) {
+    std::vector<FieldShowStruct> ordered = columns;
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const FieldShowStruct& a, const FieldShowStruct& b) { return a.IndexId < b.IndexId; });
+    std::map<std::string, std::string> out;
+    for (const auto& c : ordered) out[c.FName] = c.FieldName;
+    return out;
+}
+
+std::string cellAt(const std::vector<std::string>& cells, std::optional<size_t> column) {
+    if (!column || *column >= cells.size()) return "";
+    return TrimSpace(cells[*column]);
+}
+
+bool isBlankRow(const std::vector<std::string>& cells) {
+    return std::all_of(cells.begin(), cells.end(), [](const std::string& c) { return TrimSpace(c).empty(); });
+}
+
+void mapRowByCaptions(const std::vector<std::string>& header, const std::vector<std::string>& cells,
+                      const std::map<std::string, std::string>& captions, ImportRow& row) {
+    for (size_t i = 0; i < cells.size() && i < header.size(); ++i) {
+        const std::string caption = TrimSpace(header[i]);
+        if (caption.empty()) continue;
+        auto it = captions.find(caption);
+        if (it != captions.end()) row[it->second] = TrimSpace(cells[i]);
+    }
+}
+
+Answer importErrorsAnswer(const std::vector<std::string>& errors) {
+    std::vector<std::string> numbered;
+    for (size_t i = 0; i < errors.size(); ++i) numbered.push_back(std::to_string(i + 1) + "、" + errors[i]);
+    return errorMsg("导入失败，共 " + std::to_string(errors.size()) + " 条数据错误：<br/>" + join(numbered, "<br/>"));
+}
+
+// ---- the helpers ---------------------------------------------------------------------
+
+bool validateDateFields(const ImportRow& row, const std::vector<std::string>& dateKeys,
+                        const std::vector<FieldShowStruct>& columns, int64_t rowNumber,
+                        std::vector<std::string>& errors) {
+    std::map<std::string, std::string> captions;
+    for (const auto& c : columns) captions[c.FieldName] = c.FName;
+    for (const auto& key : dateKeys) {
+        auto it = row.find(key);
+        if (it == row.end() || it->second.empty()) continue;
+        if (ParseDate(it->second, kRecordDateForms, true)) continue;
+        auto caption = captions.find(key);
+        errors.push_back("第 " + std::to_string(rowNumber) + " 行的 " +
+                         (caption != captions.end() ? caption->second : key) + " 格式不正确！");
+        return false;
+    }
+    return true;
+}
+
+Answer RsdaAPI::exportRecordsByField(const std::string& tName, bool isTemplate, const RecordDef& def,
+                                     const std::vector<const void*>& records,
+                                     const std::vector<std::string>& redKeys,
+                                     const std::map<std::string, double>& widths) {
+    std::vector<FieldShowStruct> columns;
+    for (auto& c : fieldShow->GetFieldShowList(tName))
+        if (isTemplate || c.IsShow) columns.push_back(std::move(c));
+    std::stable_sort(columns.begin(), columns.end(),
+                     [](const FieldShowStruct& a, const FieldShowStruct& b) { return a.IndexId < b.IndexId; });
+
+    ExportOptions options = ExportOptions::Standard();
+    std::vector<std::string> headers, fields;
+    for (const auto& c : columns) {
+        headers.push_back(c.FName);
+        fields.push_back(c.FieldName);
+        auto w = widths.find(c.FieldName);
+        options.ColumnWidths.push_back(w != widths.end() ? w->second : kDefaultWidth);
+    }
+    if (isTemplate) options.RedFontFields = redKeys;
+
+    std::vector<Json> rows;
+    rows.reserve(records.size());
+    for (const void* rec : records) {
+        Json row = Json::object();
+        for (const auto& f : fields) row[f] = CellToJson(FormatExportValue(FindFieldValue(def, rec, f)));
+        rows.push_back(std::move(row));
+    }
+    ExcelExporter exporter = NewExcelExporter(MillisFileName(tName + "_"), std::move(rows));
+    exporter.SheetName = "Sheet1";
+    exporter.SetOptions(std::move(options));
+    exporter.SetHeadersAndFields(std::move(headers), std::move(fields));
+    auto bytes = exporter.ExportToBytes();
+    if (!bytes) return errorMsg(bytes.message());
+    return successData(EncodeBase64(*bytes));
+}
+
+Answer RsdaAPI::genericImport(const std::string& body, const std::string& tName,
+                              const std::vector<std::string>& requiredKeys, const ImportRowCheck& check,
+                              const std::vector<std::string>& requiredCaptions, const ImportRowSave& save) {
+    UploadFileRequest req;
+    if (Status st = DecodeBody(body, req); !st) return errorMsg(st.message());
+    if (req.FileData.empty()) return errorMsg("上传文件不能为空");
+    // Undecodable data is not reported by itself: the workbook then fails to open.
+    const std::string bytes = DecodeBase64(req.FileData).value_or("");
+    UploadFailure failure = UploadFailure::None;
+    auto sheet = readUploadedSheet(tName + "_import_", bytes, failure);
+    if (failure == UploadFailure::WorkFile || failure == UploadFailure::Open)
+        return errorMsg("打开Excel文件失败: " + sheet.message());
+    const XlsxRows rows = sheet.value_or({});
+    if (rows.size() < 2) return errorMsg("Excel文件没有数据！");
+
+    const std::vector<std::string>& header = rows[0];
+    std::vector<std::optional<size_t>> required;
+    for (size_t i = 0; i < requiredKeys.size(); ++i) {
+        const std::string& caption = i < requiredCaptions.size() ? requiredCaptions[i] : requiredKeys[i];
+        required.push_back(findColumn(header, caption));
+        if (!required.back()) return errorMsg("Excel表头中未找到 “" + caption + "” 列！");
+    }
+
+    // Every employee number of the file is looked up in one read, resigned people included.
+    std::optional<size_t> bidColumn;
+    for (size_t i = 0; i < requiredKeys.size(); ++i)
+        if (requiredKeys[i] == "bid") bidColumn = required[i];
+    std::vector<std::string> bids;
+    if (bidColumn)
+        for (size_t r = 1; r < rows.size(); ++r)
+            if (std::string bid = cellAt(rows[r], bidColumn); !bid.empty()) bids.push_back(bid);
+    const bool checkBids = !bids.empty();
+    const std::set<std::string> known = checkBids ? baseinfo->bidsOnRecord(bids).value_or({}) : std::set<std::string>{};
+
+    const auto captions = captionMap(fieldShow->GetFieldShowList(tName));
+    std::vector<std::string> errors;
+    std::vector<ImportRow> accepted;
+    for (size_t r = 1; r < rows.size(); ++r) {
+        const auto& cells = rows[r];
+        if (isBlankRow(cells)) continue;
+        const std::string n = std::to_string(r + 1);
+        ImportRow row;
+        for (size_t i = 0; i < requiredKeys.size(); ++i)
+            if (*required[i] < cells.size()) row[requiredKeys[i]] = cellAt(cells, required[i]);
+        if (checkBids) {
+            const std::string bid = cellAt(cells, bidColumn);
+            if (!bid.empty() && !known.count(bid)) {
+                errors.push_back("第 " + n + " 行的编号在人员档案中不存在！");
+                continue;
+            }
+        }
+        if (auto refusal = check ? check(row) : std::nullopt) {
+            errors.push_back("第 " + n + " 行的" + *refusal);
+            continue;
+        }
+        mapRowByCaptions(header, cells, captions, row);
+        accepted.push_back(std::move(row));
+    }
+    if (!errors.empty()) return importErrorsAnswer(errors);
+    if (accepted.empty()) return errorMsg("没有有效数据需要导入！");
+    auto saved = save(accepted);
+    if (!saved) return errorMsg("导入失败：" + saved.message());
+    return successMsg("导入成功，共 " + std::to_string(*saved) + " 条数据");
+}
+
+}  // namespace corvex
