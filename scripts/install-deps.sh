@@ -8,7 +8,7 @@ packages=(
   libxlsxwriter-dev libzip-dev libpugixml-dev
   libsodium-dev libcrypt-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libgtk-3-dev libwebkit2gtk-4.1-dev
+  libgtk-3-dev libwebkit2gtk-4.1-dev glib-networking
   xvfb xauth x11-utils xdotool imagemagick fonts-noto-cjk
   chromium python3-openpyxl
 )
