@@ -13,6 +13,7 @@
 
 #include "framework/dal/database.h"
 #include "tests/support/child_process.h"
+#include "tests/support/app_folder.h"
 #include "tests/support/temp_folder.h"
 
 namespace corvex {
@@ -23,6 +24,7 @@ protected:
     static void SetUpTestSuite() {
         dir = new testing::TempFolder();
         std::ofstream(dir->file("corvexarc.db")).close();  // the start-up migrates it
+        testing::WriteWeatherOff(dir->path());
         host = new testing::ChildProcess(
             {std::string(CORVEX_BINARY_DIR) + "/testhost", "--app-dir", dir->path(), "--port", "0"});
         address = host->FirstLine();
@@ -108,6 +110,7 @@ TEST_F(TestHostTest, EndsOnSigterm) { EXPECT_EQ(host->Stop(), 0); }
 TEST(TestHostClock, NowStartsTheClockAtTheGivenLocalTime) {
     testing::TempFolder dir;
     std::ofstream(dir.file("corvexarc.db")).close();
+    testing::WriteWeatherOff(dir.path());
     testing::ChildProcess host({std::string(CORVEX_BINARY_DIR) + "/testhost", "--app-dir", dir.path(), "--port", "0",
                                 "--now", "2020-02-29 07:30:00"});
     std::string address = host.FirstLine();
@@ -162,6 +165,7 @@ TEST(TestHostImportFolder, EachRunHasAPrivateFolderOfItsOwn) {
 TEST(TestHostClock, RefusesATimeThatIsNotOne) {
     testing::TempFolder dir;
     std::ofstream(dir.file("corvexarc.db")).close();
+    testing::WriteWeatherOff(dir.path());
     testing::ChildProcess host({std::string(CORVEX_BINARY_DIR) + "/testhost", "--app-dir", dir.path(), "--port", "0",
                                 "--now", "2020-02-30 07:30:00"});
     EXPECT_EQ(host.FirstLine(std::chrono::seconds(5)), "");

@@ -11,6 +11,7 @@
 #include "framework/dal/database.h"
 #include "platform/desktop.h"
 #include "tests/platform/x11_harness.h"
+#include "tests/support/app_folder.h"
 
 namespace corvex {
 namespace {
@@ -83,6 +84,7 @@ protected:
         } else {
             std::ofstream(folder / "corvexarc.db");  // an empty file is an empty database
         }
+        WriteWeatherOff(folder);
     }
 
     // Starts the program from `workdir` (default: a folder other than its own).

@@ -1,49 +1,18 @@
 import { spawn } from 'node:child_process'
 import { createInterface } from 'node:readline'
-import { cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs'
+import { cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs'
 import { tmpdir } from 'node:os'
 import { dirname, join } from 'node:path'
 import { fileURLToPath } from 'node:url'
 import { chromium } from 'playwright-core'
-import { makeBackend } from './backend.mjs'
+import { homeAnswers, makeBackend } from './backend.mjs'
+import { runPython } from './session.mjs'
 
 const here = dirname(fileURLToPath(import.meta.url))
 export const frontendDir = join(here, '..', '..')
 export const resultsDir = join(frontendDir, 'test-results')
 const trapScript = readFileSync(join(here, 'bridgeTrap.js'), 'utf8')
 const fakeScript = readFileSync(join(here, 'fakeBridge.js'), 'utf8')
-
-// Starts the test host program on an application folder (its database is
-// DIR/corvexarc.db) and answers its address and how to stop it.
-export async function startTestHost(bin, appDir, extraArgs = [], env = process.env) {
-  const child = spawn(bin, ['--app-dir', appDir, '--port', '0', ...extraArgs], { stdio: ['ignore', 'pipe', 'inherit'], env })
-  const url = await new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error('testhost printed no address within 30 s')), 30000)
-    child.once('error', reject)
-    child.once('exit', (code) => reject(new Error('testhost exited early with ' + code)))
-    createInterface({ input: child.stdout }).once('line', (line) => {
-      clearTimeout(timer)
-      resolve(line.trim())
-    })
-  })
-  child.stdout.resume()
-  const ended = new Promise((resolve) => {
-    if (child.exitCode !== null) return resolve()
-    child.removeAllListeners('exit')
-    child.once('exit', () => resolve())
-  })
-  return {
-    mode: 'testhost',
-    url: url.endsWith('/') ? url : url + '/',
-    stop: async () => {
-      if (child.exitCode !== null) return
-      child.kill('SIGTERM')
-      const timer = setTimeout(() => child.exitCode === null && child.kill('SIGKILL'), 5000)
-      await ended
-      clearTimeout(timer)
-    }
-  }
-}
 
 // The instant at which a wall-clock text "YYYY-MM-DD hh:mm:ss" falls in a time zone.
 export function zonedInstant(text, timeZone) {
@@ -79,42 +48,101 @@ function copyAppFolder() {
   return copy
 }
 
+// The weather settings of an app folder; the panel off unless a flow names local mocks.
+export function writeWeatherSettings(appDir, text = 'enabled: false\n') {
+  writeFileSync(join(appDir, 'weather.yaml'), text)
+}
+
+// Every app folder a test host runs on: no weather asked outside, and no
+// warning about the logs' size, which the flows' logins and writes would soon
+// raise on every first dashboard (the dashboard's own flow turns it on again).
+function prepareAppFolder(appDir) {
+  writeWeatherSettings(appDir)
+  runPython(
+    `
+import sqlite3, sys
+db = sqlite3.connect(sys.stdin.read())
+db.execute('UPDATE baseset SET is_reminder_loginfo = 0, is_reminder_operinfo = 0')
+db.commit()
+`,
+    join(appDir, 'corvexarc.db')
+  )
+}
+
+// Starts the test host program on an application folder (its database is
+// DIR/corvexarc.db) and answers its address and how to stop it. The folder
+// is prepared first, then given to prepare(appDir) (a flow's fixture).
+export async function startTestHost(bin, appDir, extraArgs = [], { env = process.env, prepare = null } = {}) {
+  prepareAppFolder(appDir)
+  if (prepare) await prepare(appDir)
+  const startedAt = Date.now()
+  const child = spawn(bin, ['--app-dir', appDir, '--port', '0', ...extraArgs], { stdio: ['ignore', 'pipe', 'inherit'], env })
+  const url = await new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error('testhost printed no address within 30 s')), 30000)
+    child.once('error', reject)
+    child.once('exit', (code) => reject(new Error('testhost exited early with ' + code)))
+    createInterface({ input: child.stdout }).once('line', (line) => {
+      clearTimeout(timer)
+      resolve(line.trim())
+    })
+  })
+  child.stdout.resume()
+  const ended = new Promise((resolve) => {
+    if (child.exitCode !== null) return resolve()
+    child.removeAllListeners('exit')
+    child.once('exit', () => resolve())
+  })
+  return {
+    mode: 'testhost',
+    url: url.endsWith('/') ? url : url + '/',
+    appDir,
+    startedAt,
+    stop: async () => {
+      if (child.exitCode !== null) return
+      child.kill('SIGTERM')
+      const timer = setTimeout(() => child.exitCode === null && child.kill('SIGKILL'), 5000)
+      await ended
+      clearTimeout(timer)
+    }
+  }
+}
+
 // The real test host when TESTHOST_BIN is set, else the built page over vite
 // preview with a fake bridge that the runner answers. A clock {now, timeZone}
 // starts the host's clock at that local time in that zone (testhost --now and
 // TZ), on a copy of the app folder; the pages opened on it share that clock,
 // and `restartAt(now)` starts the host again on that folder at another time.
-export async function startServer({ clock = null } = {}) {
+// prepare(appDir) readies such a copy (a flow's fixture) before the host starts.
+export async function startServer({ clock = null, prepare = null } = {}) {
   const bin = process.env.TESTHOST_BIN
   if (bin) {
     if (!process.env.TESTHOST_APP_DIR) throw new Error('TESTHOST_APP_DIR must name the app folder for ' + bin)
-    const appDir = clock ? copyAppFolder() : process.env.TESTHOST_APP_DIR
+    const own = clock || prepare
+    const appDir = own ? copyAppFolder() : process.env.TESTHOST_APP_DIR
     const env = clock ? { ...process.env, TZ: clock.timeZone } : process.env
     let running = clock
-    let startedAt = Date.now()
-    let host = await startTestHost(bin, appDir, clock ? ['--now', clock.now] : [], env)
+    let host = await startTestHost(bin, appDir, clock ? ['--now', clock.now] : [], { env, prepare })
     const server = {
       ...host,
       clock,
       // the host's clock now, in milliseconds since the epoch
-      clockNow: () => zonedInstant(running.now, running.timeZone) + (Date.now() - startedAt),
+      clockNow: () => zonedInstant(running.now, running.timeZone) + (Date.now() - host.startedAt),
       appDir,
       restartAt: async (now) => {
         if (!clock) throw new Error('only a host on its own clock starts again')
         await host.stop()
         running = { ...clock, now }
-        startedAt = Date.now()
-        host = await startTestHost(bin, appDir, ['--now', now], env)
+        host = await startTestHost(bin, appDir, ['--now', now], { env })
         server.url = host.url
       },
       stop: async () => {
         await host.stop()
-        if (clock) rmSync(appDir, { recursive: true, force: true })
+        if (own) rmSync(appDir, { recursive: true, force: true })
       }
     }
     return server
   }
-  if (clock) throw new Error('a flow with its own clock needs the test host')
+  if (clock || prepare) throw new Error('a flow with its own clock or app folder needs the test host')
   const { preview } = await import('vite')
   const server = await preview({
     root: frontendDir,
@@ -147,7 +175,7 @@ export async function openPage(browser, server, testOpts = {}) {
   const backend = makeBackend({ user, overrides })
   const interceptAll = server.mode === 'fake' || answerAll
   // with a real test host only the routes the page needs a user for are faked
-  const intercepted = new Set(['GET:/getInfo', 'GET:/getRouters', 'POST:/logout', ...Object.keys(overrides)])
+  const intercepted = new Set(['GET:/getInfo', 'GET:/getRouters', 'POST:/logout', ...Object.keys(homeAnswers), ...Object.keys(overrides)])
   const fakeAuth = server.mode === 'fake' || !!user || testOpts.fakeAuth
 
   await context.addInitScript({ content: `window.__e2eOptions = ${JSON.stringify({ withoutBridge })};` })

@@ -119,16 +119,19 @@ ws = wb.worksheets[0]
 a1 = ws['A1']
 def text(v):
     return v if v is None or isinstance(v, str) else str(v)
+# a theme colour has no rgb text
+def rgb(colour):
+    return colour.rgb if colour is not None and isinstance(colour.rgb, str) else None
 print(json.dumps({
   'sheets': wb.sheetnames,
   'columnA': [c.value for c in ws['A']],
   'maxColumn': ws.max_column,
   'width': ws.column_dimensions['A'].width,
   'headerBold': bool(a1.font.bold),
-  'headerFill': a1.fill.fgColor.rgb if a1.fill and a1.fill.fgColor is not None else None,
+  'headerFill': rgb(a1.fill.fgColor if a1.fill else None),
   'types': [c.data_type for c in ws['A'][1:]],
   'rows': [[text(c.value) for c in row] for row in ws.iter_rows()],
-  'headerColours': [c.font.color.rgb if c.font and c.font.color is not None else None for c in ws[1]]
+  'headerColours': [rgb(c.font.color if c.font else None) for c in ws[1]]
 }, ensure_ascii=False))
 `,
       path

@@ -119,6 +119,16 @@ export function getReminderDays(type) {
   return bridgeRequest({ url: '/rsda/baseinfo/getReminderDays', method: 'get', params: { type } })
 }
 
+// The weather panel's settings: {enabled, ipLocationUrl, geocodingHost, forecastHost, apiHost}.
+export function getWeatherConfig() {
+  return bridgeRequest({ url: '/rsda/baseinfo/weatherConfig', method: 'get' })
+}
+
+// A new token for one weather request, "" when the program has none to sign.
+export function getWeatherToken() {
+  return bridgeRequest({ url: '/rsda/baseinfo/weatherToken', method: 'get' })
+}
+
 // Addresses for `download`, which drops the "/api" itself.
 export const exportUrls = {
   baseinfo: '/api/rsda/baseinfo/export',
