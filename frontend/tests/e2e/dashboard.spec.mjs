@@ -1,10 +1,10 @@
 // The home page as an HR clerk meets it after logging in: the dashboard of a
-// small office on its own test host and clock, the reminder dialogs, the
-// background picture and the statistics screen.
+// small office on its own test host and clock, the background picture, and
+// the statistics screen.
 import assert from 'node:assert/strict'
 import { join } from 'node:path'
 import { mkdirSync, writeFileSync } from 'node:fs'
-import { begin, call, confirmBox, dialog, png, readWorkbook, runPython, tableRows, waitMessage, workDir } from './session.mjs'
+import { begin, call, confirmBox, png } from './session.mjs'
 import { office, reminderCard, runSql, writeOffice } from './dashboard-support.mjs'
 
 const texts = (locator) => locator.evaluateAll((els) => els.map((e) => e.textContent.trim()))
@@ -180,7 +180,6 @@ export const tests = [
         '按 性别', '按 民族', '按 婚姻状况', '按 文化程度', '按 所学专业', '按 所在部门', '按 职称', '按 职务', '按 岗位', '按 户口是否挂靠', '按 工龄', '按 本单位工龄', '按 年龄'
       ])
       await options.filter({ hasText: '按 民族' }).click()
-      await page.waitForFunction(() => true)
       await page.waitForTimeout(1200)
       assert.ok(calls.some((c) => c.route === 'GET:/rsda/baseinfo/getChartDataByType' && c.body === '{"type":"nation"}'))
       const [menAfter, womenAfter] = await slices()
