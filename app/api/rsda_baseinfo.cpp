@@ -4,6 +4,7 @@
 #include "app/api/rsda_baseinfo.h"
 
 #include "app/api/current_user.h"
+#include "app/api/request_body.h"
 #include "app/service/baseset/department_service.h"
 #include "app/service/baseset/text_helpers.h"
 #include "app/service/rsda/baseinfo_service.h"
@@ -20,17 +21,9 @@ const char* const kAdd = "files:baseinfo:add";
 const char* const kEdit = "files:baseinfo:edit";
 const char* const kDeleteServing = "files:baseinfo:delete";
 const char* const kDeleteResigned = "files:baseinfo:lizhiHistory_delete";
-constexpr int kRefusalCode = 500;
 
 // "[number_name]" of a person, as every log title names one.
 std::string personItem(const std::string& bid, const std::string& name) { return "[" + bid + "_" + name + "]"; }
-
-template <typename T>
-T decodeLenient(const std::string& body) {
-    T rec{};
-    DecodeBody(body, rec).ok();
-    return rec;
-}
 
 Answer recordAnswer(RsdaAPI& api, int64_t id) { return successData(ToJson(api.baseinfo->GetBaseInfoById(id))); }
 
@@ -115,9 +108,9 @@ Answer handleBaseInfoDelete(RsdaAPI& api, const std::string& segment) {
     }
     // Serving people are deleted from the personnel list, resigned ones from their own screen.
     std::optional<Answer> refused;
-    if (!serving && !resigned) refused = requireAnyPerm({kDeleteServing, kDeleteResigned});
-    if (serving && !refused) refused = requirePerm(kDeleteServing, kRefusalCode);
-    if (resigned && !refused) refused = requirePerm(kDeleteResigned, kRefusalCode);
+    if (!serving && !resigned) refused = requireAnyPerm({kDeleteServing, kDeleteResigned}, kBaseInfoRefusalCode);
+    if (serving && !refused) refused = requirePerm(kDeleteServing, kBaseInfoRefusalCode);
+    if (resigned && !refused) refused = requirePerm(kDeleteResigned, kBaseInfoRefusalCode);
     if (refused) return *refused;
 
     const std::string title = "删除档案资料" + JoinTexts(items, ", ");
@@ -166,7 +159,7 @@ Route row(const char* method, const char* path, const char* perm, RsdaAPI& api, 
 std::vector<Route> personnelRoutes(RsdaAPI& api) {
     const auto photo = [&api](BodyHandler h) {
         return [&api, h](const RouteCall& c) -> Answer {
-            if (auto refused = requireAnyPerm({kAdd, kEdit})) return *refused;
+            if (auto refused = requireAnyPerm({kAdd, kEdit}, kBaseInfoRefusalCode)) return *refused;
             return h(api, c.body);
         };
     };
@@ -225,15 +218,6 @@ std::vector<Route> fallbackRoutes(RsdaAPI& api) {
 }
 
 }  // namespace
-
-std::optional<Answer> requireAnyPerm(const std::vector<std::string>& perms, int refusalCode) {
-    std::optional<Answer> refused;
-    for (const auto& perm : perms) {
-        refused = requirePerm(perm, refusalCode);
-        if (!refused) return std::nullopt;
-    }
-    return refused;
-}
 
 std::vector<Route> BaseInfoRoutes(RsdaAPI& api, const std::vector<std::vector<Route>>& moreNamedRoutes) {
     std::vector<Route> routes = personnelRoutes(api);

@@ -169,7 +169,8 @@ Answer handleBaseInfoExport(RsdaAPI& api, const std::string& body) {
     if (Status st = DecodeBody(body, req); !st) return errorMsg(st.message());
     // The template is free; data need the string of the list it comes from.
     if (!req.IsTemplate) {
-        if (auto refused = requireAnyPerm({req.Sflz ? "files:baseinfo:lizhiHistory" : "files:baseinfo:export"}))
+        if (auto refused = requirePerm(req.Sflz ? "files:baseinfo:lizhiHistory" : "files:baseinfo:export",
+                                       kBaseInfoRefusalCode))
             return *refused;
     }
     return api.exportByField<BaseInfo>(

@@ -40,21 +40,7 @@ RouteHandler loggedWrite(OperLogService& log, int64_t businessType, Title title,
     };
 }
 
-// The upload serves both contract dialogs: either of their permissions will do.
-std::optional<Answer> requireAddOrEdit() {
-    auto refused = requirePerm("files:labor:add", 403);
-    if (!refused) return std::nullopt;
-    if (!requirePerm("files:labor:edit", 403)) return std::nullopt;
-    return refused;
-}
-
 }  // namespace
-
-Status requireBody(const std::string& body) {
-    for (char c : body)
-        if (!std::isspace(static_cast<unsigned char>(c))) return {};
-    return Error("unexpected end of JSON input");
-}
 
 ContractsAPI::ContractsAPI()
     : contracts(std::make_shared<ContractsService>(SharedDB())),
@@ -226,7 +212,8 @@ Answer ContractsAPI::handleContracts(const std::string& method, const Segments& 
 }
 
 Answer ContractsAPI::handleContractsUploadAttachment(const std::string& body) {
-    if (auto refused = requireAddOrEdit()) return *refused;
+    // The upload serves both contract dialogs: either of their permissions will do.
+    if (auto refused = requireAnyPerm({"files:labor:add", "files:labor:edit"}, 403)) return *refused;
     auto req = decodeLenient<UploadFileRequest>(body);
     auto url = StoreUpload(ExeDir(), kAttachmentUpload, req.FileName, req.FileData);
     if (!url) return errorMsg(url.message());
