@@ -12,6 +12,7 @@ namespace corvex {
 class BaseInfoService;
 class ContractsService;
 class OperLogService;
+class FieldShowService;
 
 class ContractsAPI {
 public:
@@ -31,6 +32,7 @@ public:
     std::shared_ptr<ContractsService> contracts;
     std::shared_ptr<BaseInfoService> baseinfo;
     std::shared_ptr<OperLogService> operlog;
+    std::shared_ptr<FieldShowService> fieldShow;
 
 private:
     // "[bid_name]" of the person in service with that number.
