@@ -262,14 +262,20 @@ TEST_F(RecordsExcel, TextsLongerThanACellAreRefusedAtAddEditAndImport) {
     EXPECT_EQ(count("SELECT count(*) FROM baseinfo WHERE bid = '100' OR length(name) > 100"), 0);
 
     // Every import, whatever its columns, refuses the rows holding such a cell before it reads them.
-    const Json book = Json::array({{"编号", "个人简历", "备注"}, {"001", "x", "y"}, {"002", tooLong, "y"},
-                                   {"003", "x", tooLong}, {tooLong}});
+    // Written by hand: openpyxl cuts such a text to what a cell holds, a crafted file does not.
+    const std::string bookPath = dir.file("long.xlsx");
+    ASSERT_TRUE(xlsxtest::WriteRowsWorkbook(bookPath, {{"编号", "个人简历", "备注"}, {"001", "x", "y"}, {"002", tooLong, "y"},
+                                                       {"003", "x", tooLong}, {tooLong}})
+                    .ok());
+    std::ifstream in(bookPath, std::ios::binary);
+    const Json book = {{"fileName", "导入.xlsx"},
+                       {"fileData", EncodeBase64(std::string(std::istreambuf_iterator<char>(in), {}))}};
     const std::string refused = "导入失败，共 3 条数据错误：<br/>1、第 3 行的个人简历不能超过32767个字符<br/>"
                                 "2、第 4 行的备注不能超过32767个字符<br/>3、第 5 行的编号不能超过32767个字符";
     for (const char* path : {"occupationInjury/importData", "partyFee/importData", "training/importData",
                              "baseinfo/importData", "labor/importData", "labor/importDataTerminations"}) {
         SCOPED_TRACE(path);
-        EXPECT_ANSWER(call("POST", std::string("/rsda/") + path, workbook(book)), 500, refused);
+        EXPECT_ANSWER(call("POST", std::string("/rsda/") + path, book), 500, refused);
     }
     EXPECT_EQ(count("SELECT count(*) FROM occupation_injury"), 1);
     EXPECT_EQ(count("SELECT count(*) FROM baseinfo WHERE bid = '001' AND grjl = 'x'"), 0);
