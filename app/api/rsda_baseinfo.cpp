@@ -8,8 +8,10 @@
 #include "app/service/baseset/department_service.h"
 #include "app/service/baseset/text_helpers.h"
 #include "app/service/rsda/baseinfo_service.h"
+#include "app/service/system/fieldshow_service.h"
 #include "app/service/system/operlog_service.h"
 #include "app/service/system/parse_ids.h"
+#include "common/utils/text_limits.h"
 #include "common/utils/tree.h"
 #include "common/utils/value_helpers.h"
 
@@ -48,6 +50,8 @@ Answer handleBaseInfoGetPeapleByBid(RsdaAPI& api, const std::string& body) {
 Answer handleBaseInfoCreate(RsdaAPI& api, const std::string& body) {
     CreateBaseInfoRequest req;
     if (Status st = DecodeBody(body, req); !st) return errorMsg(st.message());
+    if (Status fits = api.fieldShow->CheckTexts("baseinfo", BaseInfo::Def(), &req, {"avatar"}); !fits)
+        return errorMsg(fits.message());
     const std::string duplicate = "新增档案失败！该编号：" + req.Bid + "已经存在！";
     if (api.baseinfo->GetBaseInfoByBid(req.Bid).Id > 0) return errorMsg(duplicate);
     std::function<void()> undoPhoto;
@@ -68,6 +72,8 @@ Answer handleBaseInfoUpdate(RsdaAPI& api, const std::string& body) {
     UpdateBaseInfoRequest req;
     if (Status st = DecodeBody(body, req); !st) return errorMsg(st.message());
     BaseInfo& rec = req.Info;
+    if (Status fits = api.fieldShow->CheckTexts("baseinfo", BaseInfo::Def(), &rec, {"avatar"}); !fits)
+        return errorMsg(fits.message());
     // The stored number decides whether the number changes, not the one the page remembers.
     const std::string duplicate = "修改的编号：" + rec.Bid + " 重复，该编号已经存在！";
     BaseInfo stored = api.baseinfo->GetBaseInfoById(rec.Id);
@@ -128,6 +134,8 @@ Answer handleBaseInfoDelete(RsdaAPI& api, const std::string& segment) {
 Answer handleBaseInfoBatchUpdate(RsdaAPI& api, const std::string& body) {
     BatchUpdateBaseInfoRequest req;
     if (Status st = DecodeBody(body, req); !st) return errorMsg(st.message());
+    if (!FitsInCell(req.Value))
+        return errorMsg(CheckCellText({{api.fieldShow->CaptionOf("baseinfo", req.Field), req.Value}}).message());
     Status st = api.baseinfo->BatchUpdateBaseInfo(req, GetCurrentUserName());
     if (!st) {
         api.operlog->Log("批量修改档案数据失败", kBusinessUpdate, false);

@@ -194,6 +194,7 @@ Answer handleBaseInfoImport(RsdaAPI& api, const std::string& body) {
     }
     XlsxRows& rows = *sheet;
     if (rows.size() < 2) return errorMsg("Excel文件没有数据！");
+    if (auto refused = oversizedCellsAnswer(rows)) return *refused;
     const std::vector<std::string>& header = rows[0];
     const auto bidColumn = findColumn(header, "编号");
     if (!bidColumn) return errorMsg("Excel表头中未找到 “编号” 这一列！");

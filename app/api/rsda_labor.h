@@ -13,6 +13,7 @@ namespace corvex {
 class BaseInfoService;
 class ContractsService;
 class OperLogService;
+class FieldShowService;
 
 class ContractsAPI {
 public:
@@ -32,6 +33,7 @@ public:
     std::shared_ptr<ContractsService> contracts;
     std::shared_ptr<BaseInfoService> baseinfo;
     std::shared_ptr<OperLogService> operlog;
+    std::shared_ptr<FieldShowService> fieldShow;
 
 private:
     // "[bid_name]" of the person in service with that number.
