@@ -1,6 +1,7 @@
 #include "app/api/rsda_labor.h"
 
 #include "app/api/dispatcher.h"
+#include "app/api/rsda_baseinfo.h"
 #include "app/dto/system/user_dto.h"
 #include "app/service/rsda/baseinfo_service.h"
 #include "app/service/rsda/contracts_service.h"
@@ -38,14 +39,6 @@ RouteHandler loggedWrite(OperLogService& log, int64_t businessType, Title title,
         log.Log(text, businessType, st.ok());
         return answerOf(st);
     };
-}
-
-// The upload serves both contract dialogs: either of their permissions will do.
-std::optional<Answer> requireAddOrEdit() {
-    auto refused = requirePerm("files:labor:add", 403);
-    if (!refused) return std::nullopt;
-    if (!requirePerm("files:labor:edit", 403)) return std::nullopt;
-    return refused;
 }
 
 }  // namespace
@@ -226,7 +219,8 @@ Answer ContractsAPI::handleContracts(const std::string& method, const Segments& 
 }
 
 Answer ContractsAPI::handleContractsUploadAttachment(const std::string& body) {
-    if (auto refused = requireAddOrEdit()) return *refused;
+    // the upload serves both contract dialogs: either of their permissions will do
+    if (auto refused = requireAnyPerm({"files:labor:add", "files:labor:edit"}, 403)) return *refused;
     auto req = decodeLenient<UploadFileRequest>(body);
     auto url = StoreUpload(ExeDir(), kAttachmentUpload, req.FileName, req.FileData);
     if (!url) return errorMsg(url.message());
