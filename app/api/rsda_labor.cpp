@@ -1,7 +1,6 @@
 #include "app/api/rsda_labor.h"
 
 #include "app/api/dispatcher.h"
-#include "app/api/rsda_baseinfo.h"
 #include "app/dto/system/user_dto.h"
 #include "app/service/rsda/baseinfo_service.h"
 #include "app/service/rsda/contracts_service.h"
