@@ -827,6 +827,28 @@ std::string WaitForPage(WindowRun& w, const std::string& condition) {
                   ") return 'yes'; await new Promise((r) => setTimeout(r, 100)); } return 'no';");
 }
 
+// Runs a click in the page that prints, without waiting for it (the page's
+// answers wait while the print dialog is open); true once the print dialog
+// shows, which is then saved as a screenshot and cancelled.
+bool PrintDialogOpensAndIsCancelled(WindowRun& w, const std::string& click, const std::string& screenshot) {
+    w.OnMain([&] {
+        webkit_web_view_evaluate_javascript(MainWebView(), click.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+    });
+    const bool opened = WaitUntil(
+        [&] {
+            bool open = false;
+            w.OnMain([&] { open = OpenPrintDialog() != nullptr; });
+            return open;
+        },
+        30s);
+    std::this_thread::sleep_for(800ms);
+    w.OnMain([&] {
+        SaveScreenshot(screenshot);
+        if (GtkWidget* dialog = OpenPrintDialog()) gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+    });
+    return opened;
+}
+
 // The real page and the real application on a copy of the shipped database:
 // the personnel list's print preview opens with the Chinese sheet drawn, and
 // its print control brings up the print dialog.
@@ -877,24 +899,7 @@ TEST_F(WindowTest, PersonnelPrintPreviewOpensAndItsPrintControlBringsUpThePrintD
         ASSERT_TRUE(window);
         seen["drawn"] = WaitUntil([&] { return x.CountPixels(window->id, 0xFF4D4F) > 500; }, 20s) ? "yes" : "no";
         w.OnMain([] { SaveScreenshot("personnel-print-preview"); });
-        // The preview's own print control; not waited for: the page's answers
-        // wait while the dialog is open.
-        w.OnMain([&] {
-            webkit_web_view_evaluate_javascript(MainWebView(), "document.querySelector('.previewBodyUtilPrintBtn').click();", -1,
-                                                nullptr, nullptr, nullptr, nullptr, nullptr);
-        });
-        printDialog = WaitUntil(
-            [&] {
-                bool open = false;
-                w.OnMain([&] { open = OpenPrintDialog() != nullptr; });
-                return open;
-            },
-            30s);
-        std::this_thread::sleep_for(800ms);
-        w.OnMain([] {
-            SaveScreenshot("personnel-print-dialog");
-            if (GtkWidget* dialog = OpenPrintDialog()) gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
-        });
+        printDialog = PrintDialogOpensAndIsCancelled(w, "document.querySelector('.previewBodyUtilPrintBtn').click();", "personnel-print-dialog");
         w.ForceClose();
     });
     app.DrainPendingWrites();
@@ -1024,22 +1029,8 @@ TEST_F(WindowTest, DashboardShowsLoopbackWeatherAndTheReminderPrintPreview) {
             "window.open = function (...args) { return (window.lastOpened = open.apply(this, args)); };"
             "document.querySelector('.reminder-birthdayReminders .reminder-more').click(); return 'ok';");
         seen["dialog"] = WaitForPage(w, "document.querySelectorAll('.reminder-dialog-birthday .el-table__row').length === 4");
-        // Not waited for: the page waits while the print dialog is open.
-        w.OnMain([] {
-            webkit_web_view_evaluate_javascript(MainWebView(), "document.querySelector('.reminder-dialog-birthday .reminder-print').click();",
-                                                -1, nullptr, nullptr, nullptr, nullptr, nullptr);
-        });
-        printDialog = WaitUntil(
-            [&] {
-                bool open = false;
-                w.OnMain([&] { open = OpenPrintDialog() != nullptr; });
-                return open;
-            },
-            30s);
-        std::this_thread::sleep_for(800ms);
-        w.OnMain([] {
-            if (GtkWidget* dialog = OpenPrintDialog()) gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
-        });
+        printDialog = PrintDialogOpensAndIsCancelled(w, "document.querySelector('.reminder-dialog-birthday .reminder-print').click();",
+                                                     "reminder-print-dialog");
         seen["sheet"] = w.Eval(
             "const d = window.lastOpened.document;"
             "return [d.title, d.querySelectorAll('tbody tr').length, d.querySelectorAll('td b').length,"
