@@ -827,6 +827,14 @@ std::string WaitForPage(WindowRun& w, const std::string& condition) {
                   ") return 'yes'; await new Promise((r) => setTimeout(r, 100)); } return 'no';");
 }
 
+// The start of a page script that logs in as admin through the bridge:
+// `call(route, body)` gives an answer as an object, `login` the login's.
+std::string LoggedInScript(const std::string& password) {
+    return "const call = async (r, b) => JSON.parse(await window.corvexBridge.ApiCall(r, JSON.stringify(b)));"
+           "const login = await call('POST:/login', {username: 'admin', password: " +
+           nlohmann::json(password).dump() + "});";
+}
+
 // Runs a click in the page that prints, without waiting for it (the page's
 // answers wait while the print dialog is open); true once the print dialog
 // shows, which is then saved as a screenshot and cancelled.
@@ -1007,10 +1015,7 @@ TEST_F(WindowTest, DashboardShowsLoopbackWeatherAndTheReminderPrintPreview) {
         seen["login"] = WaitForPage(w, "window.corvexBridge && window.corvexBridge.ApiCall");
         // Four birthdays today: the card offers 查看更多.
         seen["login"] += w.Eval(
-            "const call = async (r, b) => JSON.parse(await window.corvexBridge.ApiCall(r, JSON.stringify(b)));"
-            "const login = await call('POST:/login', {username: 'admin', password: " +
-            nlohmann::json(password).dump() +
-            "});"
+            LoggedInScript(password) +
             "const now = new Date(), pad = (n) => String(n).padStart(2, '0');"
             "const birth = '1992-' + pad(now.getMonth() + 1) + '-' + pad(now.getDate());"
             "let codes = '';"
@@ -1099,10 +1104,7 @@ TEST_F(WindowTest, ContractAttachmentKindsAreTakenByTheirTypeInTheWindow) {
         });
         seen["login"] = WaitForPage(w, "window.corvexBridge && window.corvexBridge.ApiCall");
         seen["login"] += w.Eval(
-            "const call = async (r, b) => JSON.parse(await window.corvexBridge.ApiCall(r, JSON.stringify(b)));"
-            "const login = await call('POST:/login', {username: 'admin', password: " +
-            nlohmann::json(password).dump() +
-            "});"
+            LoggedInScript(password) +
             "const added = await call('POST:/rsda/baseinfo/addBaseInfo', {bid: 'W101', name: '附件人', sex: '男', gl: 0, bdwgl: 0, hksfgk: false, sflz: false});"
             "location.hash = '#/files/labor'; return ' ' + login.code + ' ' + added.code;");
         seen["screen"] = WaitForPage(w, "document.querySelector('.contract-tab .toolbar button')");
