@@ -769,8 +769,20 @@ TEST_F(WindowTest, PageOpensItsOwnWindowsWithoutTheBridge) {
             "window.open(c.toDataURL('image/png'));"
             "window.open(URL.createObjectURL(new Blob([svg], {type: 'image/svg+xml'})));"
             "return 'ok';");
-        WaitUntil([&] { return windows().size() == 2; }, 10s);
-        std::this_thread::sleep_for(500ms);
+        // A window shows before its picture's address is its own.
+        WaitUntil(
+            [&] {
+                bool loaded = false;
+                w.OnMain([&] {
+                    auto list = InAppWindows(mainView);
+                    loaded = list.size() == 2 && std::all_of(list.begin(), list.end(), [](const auto& shown) {
+                                 const char* uri = webkit_web_view_get_uri(shown.second);
+                                 return uri && *uri;
+                             });
+                });
+                return loaded;
+            },
+            10s);
         w.OnMain([&] {
             for (auto& [window, view] : InAppWindows(mainView)) {
                 const char* uri = webkit_web_view_get_uri(view);
