@@ -5,8 +5,21 @@
 import assert from 'node:assert/strict'
 import { existsSync, readdirSync } from 'node:fs'
 import { join } from 'node:path'
-import { adminPassword, begin, call, confirmBox, dialog, png, readWorkbook, switchUser, waitMessage, workDir, writeFile, writeWorkbook } from './session.mjs'
-import { addPeople, columnTexts, menuEntry, person, personnel as labor, removePeople, settled } from './personnel-support.mjs'
+import { adminPassword, begin, call, confirmBox, dialog, png, switchUser, waitMessage, writeFile, writeWorkbook } from './session.mjs'
+import {
+  addPeople,
+  columnTexts,
+  downloaded,
+  exactRow as rowOf,
+  importFile,
+  menuEntry,
+  person,
+  personnel as labor,
+  pickOption,
+  removePeople,
+  setDate,
+  settled
+} from './personnel-support.mjs'
 
 const nbsp = (n) => '\u00a0'.repeat(n)
 
@@ -15,14 +28,6 @@ const dayText = (n, now = Date.now()) => new Date(now + n * 86400000).toLocaleDa
 
 const attachmentFolder = () => join(process.env.TESTHOST_APP_DIR, 'upFiles', 'labor')
 const storedAttachments = (stem) => (existsSync(attachmentFolder()) ? readdirSync(attachmentFolder()).filter((f) => f.startsWith(stem)) : [])
-
-// The row of the visible table in `scope` that has a cell reading exactly `text`.
-function rowOf(scope, text) {
-  return scope
-    .locator('.el-table__body-wrapper tr.el-table__row')
-    .filter({ has: scope.page().locator('td .cell').getByText(text, { exact: true }) })
-    .first()
-}
 
 async function fresh(t, people) {
   await removePeople(t, 'K')
@@ -79,19 +84,6 @@ async function openTab(t, screen, caption, tableClass) {
   return tab
 }
 
-// Types a date into a date picker and leaves it.
-async function setDate(scope, fieldClass, text) {
-  const input = scope.locator(`.${fieldClass} input`).first()
-  await input.click()
-  await input.fill(text)
-  await input.press('Enter')
-}
-
-async function pickOption(t, scope, fieldClass, text) {
-  await scope.locator(`.${fieldClass} .el-select`).click()
-  await t.page.locator('.el-select-dropdown__item:visible', { hasText: text }).first().click()
-}
-
 // What a select shows as chosen.
 async function shownChoice(scope, cls) {
   return (await scope.locator(`.${cls} .el-select__placeholder`).first().textContent()).trim()
@@ -106,37 +98,6 @@ async function messageKind(t, text) {
 
 async function select(scope, text) {
   await rowOf(scope, text).locator('.el-checkbox').first().click()
-}
-
-async function downloaded(t, start, expectedName) {
-  const [file] = await Promise.all([t.page.waitForEvent('download'), start()])
-  assert.match(file.suggestedFilename(), expectedName)
-  const path = join(workDir, file.suggestedFilename())
-  await file.saveAs(path)
-  await waitMessage(t, '导出成功')
-  return readWorkbook(path)
-}
-
-async function importFile(t, scope, entry, title, path) {
-  await menuEntry(t, scope, 'menu-excel', entry)
-  const upload = dialog(t, title)
-  await upload.waitFor()
-  await upload.locator('input[type=file]').setInputFiles(path)
-  await upload.locator('button:has-text("确 定")').click()
-  const result = t.page.locator('.el-message-box', { hasText: '导入结果' })
-  await result.waitFor()
-  const box = result.locator('.import-result')
-  const shown = {
-    lines: await box.evaluate((el) => el.innerText.split('\n')),
-    elements: await box.evaluate((el) => [...el.querySelectorAll('*')].map((e) => e.tagName)),
-    colour: await box.evaluate((el) => el.style.color)
-  }
-  // the import dialog has closed behind the result
-  await upload.waitFor({ state: 'hidden' })
-  await result.locator('button:has-text("确定")').click()
-  await result.waitFor({ state: 'hidden' })
-  await settled(t)
-  return shown
 }
 
 // The print preview of a tab's report: the texts of its table's cells and its elements.
