@@ -12,7 +12,9 @@
 #include <system_error>
 
 #include "application.h"
+#include "common/utils/import_work_file.h"
 #include "config/config.h"
+#include "framework/datetime/datetime.h"
 #include "platform/desktop.h"
 #include "platform/window.h"
 
@@ -32,11 +34,17 @@ corvex::SingleInstanceLock checkSingleInstance() {
 }  // namespace
 
 int main() {
+    corvex::PinLocalZone();
     // A write past the file-size limit fails with an error the program
     // answers (a backup or restore that cannot finish), instead of ending it.
     std::signal(SIGXFSZ, SIG_IGN);
     // Held until the process ends.
     corvex::SingleInstanceLock instance = checkSingleInstance();
+    // No other copy runs now: the work files of imports that a crash left
+    // behind can go.
+    auto workFolder = corvex::ProgramImportWorkFolder();
+    corvex::Status workReady = workFolder ? corvex::UseImportWorkFolder(*workFolder) : workFolder.status();
+    if (!workReady.ok()) std::fprintf(stderr, "import work folder: %s\n", workReady.message().c_str());
 
     corvex::InitConfig();
 

@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,6 +24,7 @@
 
 #include "app/service/database/database_backup.h"
 #include "application.h"
+#include "common/utils/import_work_file.h"
 #include "config/config.h"
 #include "framework/datetime/clock.h"
 #include "framework/datetime/datetime.h"
@@ -91,6 +93,7 @@ std::string bodyArgs(const std::string& body, nlohmann::json& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    corvex::PinLocalZone();
     // SIGTERM and SIGINT are taken by one waiting thread, not by a handler:
     // stopping the server is not safe inside a handler, and a signal that
     // comes before the server listens must still end it. Blocked here, before
@@ -140,6 +143,14 @@ int main(int argc, char** argv) {
     }
     corvex::SetAppDir(appDir);
     if (chdir(appDir.c_str()) != 0) return 1;
+    // A folder of this run's own for the import work files: several hosts may
+    // run at once, and none may empty the program's folder.
+    std::error_code tmpError;
+    std::string workFolder = (std::filesystem::temp_directory_path(tmpError) / "corvexarc-testhost-XXXXXX").string();
+    if (tmpError || !mkdtemp(workFolder.data()) || !corvex::UseImportWorkFolder(workFolder).ok()) {
+        std::fprintf(stderr, "testhost: cannot make a folder for import work files\n");
+        return 1;
+    }
 
     corvex::App app(appDir);
     HeadlessRuntime runtime;
@@ -218,5 +229,6 @@ int main(int argc, char** argv) {
     pthread_kill(stopper.native_handle(), SIGTERM);  // wakes it if no signal came
     stopper.join();
     app.DrainPendingWrites();
+    std::filesystem::remove_all(workFolder, tmpError);
     return 0;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The program on a fresh database in a temporary folder, as the benchmarks
+// The program on a fresh database (or a copy of one) in a temporary folder, as the benchmarks
 // drive it: the application object for ApiCall, a bare SQLite handle on the
 // same file to fill it and to time the bare statements, and the administrator
 // logged in; the exports' cell look for the bare workbooks.
@@ -14,6 +14,7 @@
 
 #include "app/api/current_user.h"
 #include "application.h"
+#include "framework/datetime/datetime.h"
 
 namespace bench {
 
@@ -29,11 +30,14 @@ struct BenchApp {
     NullRuntime runtime;
     sqlite3* bare = nullptr;
 
-    BenchApp() {
+    // On a copy of the database file seed, or on an empty file.
+    explicit BenchApp(const std::string& seed = "") {
+        corvex::PinLocalZone();  // as the program does at start
         char tmpl[] = "/tmp/corvex-bench-XXXXXX";
         dir = mkdtemp(tmpl);
         const std::string db = dir + "/corvexarc.db";
-        std::fclose(std::fopen(db.c_str(), "w"));
+        if (seed.empty()) std::fclose(std::fopen(db.c_str(), "w"));
+        else std::filesystem::copy_file(seed, db);
         app = std::make_unique<corvex::App>(dir);
         app->Startup(&runtime);  // migrates the tables and their indexes
         sqlite3_open(db.c_str(), &bare);

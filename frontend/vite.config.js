@@ -26,6 +26,8 @@ export default defineConfig({
   test: {
     environment: 'jsdom',
     include: ['tests/unit/**/*.test.js'],
+    // the zone the program's users work in, whatever the machine's
+    env: { TZ: 'Asia/Shanghai' },
     // bundled into the tests, so its form validation loads its validator properly
     server: { deps: { inline: ['element-plus'] } }
   }

@@ -35,6 +35,15 @@ Result<SingleInstanceLock> ClaimSingleInstance(const std::string& name);
 // Starts the opener without a shell and without waiting; its exit is reaped.
 Status OpenWithDefaultApp(const std::string& target);
 
+// Whether the desktop would start the file as a program rather than open it
+// as a document: a launcher, a script or an executable, judged by its name and
+// its first bytes, and by those bytes alone, so a renamed one counts too.
+bool IsRunnableFile(const std::string& name, const std::string& head);
+
+// The content type the desktop sees in these first bytes alone, as a MIME type
+// such as "image/png".
+std::string ContentTypeOfBytes(const std::string& head);
+
 // Full path of the running executable.
 Result<std::string> ExecutablePath();
 

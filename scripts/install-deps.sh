@@ -5,10 +5,10 @@ packages=(
   build-essential cmake pkg-config git
   libsqlitecpp-dev libsqlite3-dev sqlite3
   nlohmann-json3-dev libyaml-cpp-dev
-  libxlsxwriter-dev libzip-dev libpugixml-dev
-  libsodium-dev libcrypt-dev libcpp-httplib-dev
+  libxlsxwriter-dev libzip-dev libexpat1-dev
+  libsodium-dev libcrypt-dev libcpp-httplib-dev libglib2.0-dev shared-mime-info
   libgtest-dev libgmock-dev libbenchmark-dev
-  libgtk-3-dev libwebkit2gtk-4.1-dev
+  libgtk-3-dev libwebkit2gtk-4.1-dev glib-networking
   xvfb xauth x11-utils xdotool imagemagick fonts-noto-cjk
   chromium python3-openpyxl
   clang libclang-rt-14-dev

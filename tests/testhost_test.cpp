@@ -3,14 +3,17 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <thread>
 
 #include <nlohmann/json.hpp>
 
 #include "framework/dal/database.h"
 #include "tests/support/child_process.h"
+#include "tests/support/app_folder.h"
 #include "tests/support/temp_folder.h"
 
 namespace corvex {
@@ -21,6 +24,7 @@ protected:
     static void SetUpTestSuite() {
         dir = new testing::TempFolder();
         std::ofstream(dir->file("corvexarc.db")).close();  // the start-up migrates it
+        testing::WriteWeatherOff(dir->path());
         host = new testing::ChildProcess(
             {std::string(CORVEX_BINARY_DIR) + "/testhost", "--app-dir", dir->path(), "--port", "0"});
         address = host->FirstLine();
@@ -106,6 +110,7 @@ TEST_F(TestHostTest, EndsOnSigterm) { EXPECT_EQ(host->Stop(), 0); }
 TEST(TestHostClock, NowStartsTheClockAtTheGivenLocalTime) {
     testing::TempFolder dir;
     std::ofstream(dir.file("corvexarc.db")).close();
+    testing::WriteWeatherOff(dir.path());
     testing::ChildProcess host({std::string(CORVEX_BINARY_DIR) + "/testhost", "--app-dir", dir.path(), "--port", "0",
                                 "--now", "2020-02-29 07:30:00"});
     std::string address = host.FirstLine();
@@ -125,9 +130,42 @@ TEST(TestHostClock, NowStartsTheClockAtTheGivenLocalTime) {
     EXPECT_EQ(host.Stop(), 0);
 }
 
+// Hosts running at once keep their import work files apart, each in a private
+// folder of its own that goes when the host ends.
+TEST(TestHostImportFolder, EachRunHasAPrivateFolderOfItsOwn) {
+    testing::TempFolder app, tmp;
+    std::ofstream(app.file("corvexarc.db")).close();
+    const char* old = std::getenv("TMPDIR");
+    const std::string saved = old ? old : "";
+    ::setenv("TMPDIR", tmp.path().c_str(), 1);
+    auto start = [&] {
+        return std::make_unique<testing::ChildProcess>(std::vector<std::string>{
+            std::string(CORVEX_BINARY_DIR) + "/testhost", "--app-dir", app.path(), "--port", "0"});
+    };
+    auto first = start();
+    auto second = start();
+    if (old) ::setenv("TMPDIR", saved.c_str(), 1);
+    else ::unsetenv("TMPDIR");
+    ASSERT_EQ(first->FirstLine().rfind("http://", 0), 0u);
+    ASSERT_EQ(second->FirstLine().rfind("http://", 0), 0u);
+
+    std::vector<std::filesystem::path> folders;
+    for (const auto& e : std::filesystem::directory_iterator(tmp.path())) folders.push_back(e.path());
+    ASSERT_EQ(folders.size(), 2u);
+    for (const auto& f : folders) {
+        EXPECT_EQ(f.filename().string().rfind("corvexarc-testhost-", 0), 0u) << f;
+        EXPECT_EQ(std::filesystem::status(f).permissions() & std::filesystem::perms::all,
+                  std::filesystem::perms::owner_all);
+    }
+    EXPECT_EQ(first->Stop(), 0);
+    EXPECT_EQ(second->Stop(), 0);
+    EXPECT_TRUE(std::filesystem::is_empty(tmp.path()));
+}
+
 TEST(TestHostClock, RefusesATimeThatIsNotOne) {
     testing::TempFolder dir;
     std::ofstream(dir.file("corvexarc.db")).close();
+    testing::WriteWeatherOff(dir.path());
     testing::ChildProcess host({std::string(CORVEX_BINARY_DIR) + "/testhost", "--app-dir", dir.path(), "--port", "0",
                                 "--now", "2020-02-30 07:30:00"});
     EXPECT_EQ(host.FirstLine(std::chrono::seconds(5)), "");

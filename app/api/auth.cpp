@@ -10,6 +10,7 @@
 #include "app/service/system/role_service.h"
 #include "app/service/system/user_service.h"
 #include "common/password/password.h"
+#include "common/utils/tree.h"
 
 namespace corvex {
 
@@ -93,7 +94,7 @@ Answer AuthAPI::GetRouters() {
     if (current <= 0) return errorCode(401, "");
     auto menus = menuService->GetMenuMCListByUserId(current);
     auto routers = MenuService::BuildRouterMenus(MenuService::MenusToTree(menus, 0));
-    return successData(ToJson(routers));
+    return successData(TreeToJson(std::move(routers), &MenuMetaTreeResponse::ChildrenOf));
 }
 
 }  // namespace corvex

@@ -13,8 +13,10 @@
 #include "app/service/baseset/text_helpers.h"
 #include "app/service/system/operlog_service.h"
 #include "common/utils/base64.h"
+#include "common/utils/import_errors.h"
 #include "common/utils/import_work_file.h"
 #include "common/utils/record_export.h"
+#include "common/utils/text_limits.h"
 #include "common/utils/xlsx_reader.h"
 #include "framework/datetime/clock.h"
 
@@ -118,13 +120,21 @@ bool isExportAll(const std::string& body) {
     return it != parsed.end() && it->is_string() && it->get<std::string>() == "all";
 }
 
+// The texts of a department that are shown in its lists and dialogs.
+Status departmentTextsFit(const SaveDepartment& d) {
+    return CheckCellText({{"部门名称", d.DeptName}, {"负责人", d.Leader}, {"联系电话", d.Phone}});
+}
+
 // The one-column import of a dictionary: the header in A1, one name per row below it.
 Answer importSingleColumn(XlsxReader& book, DictionaryService& dict) {
     const DictionaryMember& m = dict.Member();
     const auto& sheets = book.SheetNames();
     const std::string sheet = sheets.empty() ? "" : sheets.front();
     auto a1 = book.Cell(sheet, "A1");
-    const std::string header = a1 ? TrimSpace(*a1) : "";
+    // The whole sheet is read for its first cell: a sheet the reader refuses
+    // says why, instead of passing for an empty header.
+    if (!a1) return errorMsg("读取Excel数据失败: " + a1.message());
+    const std::string header = TrimSpace(*a1);
     if (header.empty()) return errorMsg("读取的Excel表头为空！请检查。");
     if (header != m.displayName)
         return errorMsg("Excel表头不正确，期望第一列的表头名称为 " + m.displayName + "，而实际为 " + header +
@@ -132,25 +142,29 @@ Answer importSingleColumn(XlsxReader& book, DictionaryService& dict) {
     auto rows = book.Rows(sheet);
     if (!rows) return errorMsg("读取Excel数据失败: " + rows.message());
     if (rows->size() < 2) return errorMsg("导入的Excel数据不能为空！请检查。");
-
     std::vector<DictionaryImportCell> cells;
+    cells.reserve(rows->size() - 1);
     for (size_t i = 1; i < rows->size(); ++i) {
         const auto& row = (*rows)[i];
         cells.push_back({static_cast<int64_t>(i + 1), row.empty() ? "" : TrimSpace(row[0])});
     }
-    DictionaryImportOutcome outcome = dict.ImportNames(cells);
-    if (!outcome.problems.empty()) {
-        std::vector<std::string> items;
-        for (const auto& p : outcome.problems) {
-            const std::string row = std::to_string(p.row);
-            std::string text = p.kind == DictionaryImportProblem::Empty
-                                   ? "第 " + row + " 行的 " + m.displayName + " 列数据为空！"
-                                   : "第 " + row + " 行的" + m.displayName + " " + p.value + " 已存在";
-            items.push_back(std::to_string(items.size() + 1) + "、错误：" + text);
+    rows->clear();
+    ImportErrors errors;
+    DictionaryImportOutcome outcome = dict.ImportNames(cells, [&](const DictionaryImportProblem& p) {
+        const std::string row = std::to_string(p.row);
+        switch (p.kind) {
+            case DictionaryImportProblem::Empty:
+                return errors.Add("第 " + row + " 行的 " + m.displayName + " 列数据为空！");
+            case DictionaryImportProblem::TooLong:
+                return errors.Add("第 " + row + " 行的 " + m.displayName + " 列数据超过" +
+                                  std::to_string(kMaxCellChars) + "个字符！");
+            case DictionaryImportProblem::Exists:
+                return errors.Add("第 " + row + " 行的" + m.displayName + " " + p.value + " 已存在");
         }
-        return errorMsg("导入失败，共 " + std::to_string(items.size()) + " 条数据错误，错误如下：<br/>" +
-                        join(items, "<br/>"));
-    }
+    });
+    if (outcome.refused)
+        return errorMsg("导入失败，共 " + std::to_string(errors.Count()) + " 条数据错误，错误如下：<br/>" +
+                        errors.Joined("错误："));
     if (!outcome.status.ok()) return errorMsg("导入失败：" + outcome.status.message());
     return successMsg("成功导入" + std::to_string(outcome.inserted) + "条数据");
 }
@@ -260,12 +274,14 @@ Answer BaseSetAPI::handleAdd(const std::string& entity, EntityService& svc, cons
         const DictionaryTexts& texts = textsOf(m);
         DictionaryEntry req;
         decodeLenient(m.records->save, &req, body);
+        if (Status fits = CheckCellText({{m.displayName, req.Name}}); !fits) return errorMsg(fits.message());
         DictionaryAddOutcome out = dict->CreateUnique(req.Name);
         if (out.duplicate) return errorMsg(texts.addPrefix + req.Name + texts.addSuffix);
         operlog->Log(texts.addPrefix + ("[" + req.Name + "]"), kBusinessInsert, out.status.ok());
         return answerOf(out.status);
     }
     auto req = decodeLenient<SaveDepartment>(body);
+    if (Status fits = departmentTextsFit(req); !fits) return errorMsg(fits.message());
     DeptWriteOutcome out = svc.department()->AddDept(req);
     if (out.refusal == DeptRefusal::Duplicate) return errorMsg("新增部门" + req.DeptName + "失败，该部门名称已存在！");
     operlog->Log("新增部门[" + req.DeptName + "]", kBusinessInsert, out.status.ok());
@@ -277,6 +293,7 @@ Answer BaseSetAPI::handleUpdate(const std::string& entity, EntityService& svc, c
         const DictionaryMember& m = dict->Member();
         DictionaryEntry req;
         decodeLenient(m.records->save, &req, body);
+        if (Status fits = CheckCellText({{m.displayName, req.Name}}); !fits) return errorMsg(fits.message());
         DictionaryRenameOutcome out = dict->UpdateUnique(req);
         const std::string title = "修改" + m.displayName + "[" + out.storedName + "]为[" + req.Name + "]";
         if (out.duplicate) {
@@ -287,6 +304,7 @@ Answer BaseSetAPI::handleUpdate(const std::string& entity, EntityService& svc, c
         return answerOf(out.status);
     }
     auto req = decodeLenient<SaveDepartment>(body);
+    if (Status fits = departmentTextsFit(req); !fits) return errorMsg(fits.message());
     DeptWriteOutcome out = svc.department()->EditDept(req);
     const std::string title = "修改部门[" + out.storedName + "]为[" + req.DeptName + "]";
     switch (out.refusal) {

@@ -1,17 +1,10 @@
 #include "app/api/common.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "app/api/dispatcher.h"
 #include "common/utils/base64.h"
-#include "common/utils/stored_files.h"
 #include "config/config.h"
 #include "platform/desktop.h"
 
@@ -46,20 +39,41 @@ std::string mimeOf(const std::string& ext) {
     return it == types.end() ? "application/octet-stream" : it->second;
 }
 
-bool fileMissing(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) != 0 && errno == ENOENT;
+// The file name's text after its last dot, lower-cased; "" without a dot.
+std::string extensionOf(const std::string& rel) {
+    const std::string name = std::filesystem::path(rel).filename().string();
+    size_t dot = name.rfind('.');
+    std::string ext = dot == std::string::npos ? "" : name.substr(dot + 1);
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext;
 }
 
+// The path as the answers show it.
+Result<std::string> absoluteOf(const std::string& rel) {
+    std::error_code ec;
+    std::string abs = std::filesystem::absolute(ExeDir().empty() ? "." : ExeDir(), ec).string();
+    if (ec) return Error(ec.message());
+    return rel.empty() ? abs : abs + "/" + rel;
+}
+
+// A read or lookup failure of the file routes: a link met on the way is the
+// path's refusal, anything else the route's own text.
+Answer fileFailure(const Error& e, const std::string& prefix) {
+    return errorMsg(IsIllegalPath(e) ? std::string(kIllegalPath) : prefix + e.message);
+}
 
 }  // namespace
 
-
-Result<std::string> resolveLocalPath(const std::string& path) {
+Result<std::string> servedRelativePath(const std::string& path) {
     auto rel = cleanRelativePath(path);
     if (!rel) return rel.error();
-    std::string base = ExeDir();
-    return rel->empty() ? base : base + "/" + *rel;
+    const std::string& uploads = AppConfig().Velmor.UpFilesPath;
+    // The backups belong to database maintenance; the database itself and
+    // everything else of the application folder are never served.
+    const bool served = isBelowFolder(*rel, uploads) ? !isBelowFolder(*rel, uploads + "/backup")
+                                                     : isBelowFolder(*rel, kPrintTemplateFolder);
+    if (!served) return Error(kIllegalPath);
+    return rel;
 }
 
 Answer CommonAPI::Handle(const std::string& method, const Segments& segs, const std::string& body) {
@@ -78,9 +92,11 @@ Answer CommonAPI::Handle(const std::string& method, const Segments& segs, const 
 }
 
 Answer CommonAPI::handleFileExit(const std::string& body) {
-    auto full = resolveLocalPath(decodeFileRequest(body).Filename);
-    if (!full) return errorMsg(full.message());
-    return successData(!fileMissing(*full));
+    auto rel = cleanRelativePath(decodeFileRequest(body).Filename);
+    if (!rel) return errorMsg(rel.message());
+    auto there = StoredFileExists(ExeDir(), *rel);
+    if (!there) return errorMsg(there.message());
+    return successData(*there);
 }
 
 Answer CommonAPI::handleFileDelete(const std::string& body) {
@@ -88,47 +104,50 @@ Answer CommonAPI::handleFileDelete(const std::string& body) {
     auto rel = cleanRelativePath(name);
     if (!rel) return errorMsg(rel.message());
     // Only stored files may go: nothing outside the upload folder.
-    if (!isBelowFolder(*rel, AppConfig().Velmor.UpFilesPath)) return errorMsg("非法的文件路径");
+    const std::string& uploads = AppConfig().Velmor.UpFilesPath;
+    if (!isBelowFolder(*rel, uploads)) return errorMsg(kIllegalPath);
     // Backups go only for whom the backup-file list is open.
-    if (isBelowFolder(*rel, AppConfig().Velmor.UpFilesPath + "/backup")) {
+    if (isBelowFolder(*rel, uploads + "/backup")) {
         if (auto refused = requirePerm("database:databackup:view")) return *refused;
     }
-    std::string full = ExeDir() + "/" + *rel;
-    if (::unlink(full.c_str()) != 0 && errno != ENOENT) return errorMsg(std::string("文件删除失败：") + std::strerror(errno));
+    if (Status st = RemoveStoredFile(ExeDir(), uploads, *rel); !st) return fileFailure(st.error(), "文件删除失败：");
     return successData(true);
 }
 
 Answer CommonAPI::handleOpenFile(const std::string& body) {
-    auto full = resolveLocalPath(decodeFileRequest(body).FilePath);
-    if (!full) return errorMsg(full.message());
-    std::error_code ec;
-    std::string abs = std::filesystem::absolute(*full, ec).string();
-    if (ec) return errorMsg("获取文件路径失败：" + ec.message());
-    if (fileMissing(abs)) return errorMsg("文件不存在：" + abs);
-    Status started = OpenWithDefaultApp(abs);
+    auto rel = cleanRelativePath(decodeFileRequest(body).FilePath);
+    if (!rel) return errorMsg(rel.message());
+    auto abs = absoluteOf(*rel);
+    if (!abs) return errorMsg("获取文件路径失败：" + abs.message());
+    auto there = StoredFileExists(ExeDir(), *rel);
+    if (!there) return errorMsg(there.message());
+    if (!*there) return errorMsg("文件不存在：" + *abs);
+    // The opener would start a launcher, a script or a program instead of showing it.
+    auto head = ReadStoredFileStart(ExeDir(), *rel, 4096);
+    if (!head) return fileFailure(head.error(), "打开文件失败：");
+    const std::string name = std::filesystem::path(*rel).filename().string();
+    if (IsRunnableFile(name, *head)) return errorMsg("不能打开可执行程序、脚本或启动器：" + name);
+    Status started = OpenWithDefaultApp(*abs);
     if (!started.ok()) return errorMsg("打开文件失败：" + started.message());
     return success();
 }
 
 Answer CommonAPI::handleGetFileBase64(const std::string& body) {
-    auto full = resolveLocalPath(decodeFileRequest(body).FilePath);
-    if (!full) return errorMsg(full.message());
-    std::error_code ec;
-    std::string abs = std::filesystem::absolute(*full, ec).string();
-    if (ec) return errorMsg("获取文件路径失败：" + ec.message());
-    if (fileMissing(abs)) return errorMsg("文件不存在：" + abs);
-    std::ifstream in(abs, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (!in.good() && !in.eof()) return errorMsg(std::string("读取文件失败：") + std::strerror(errno));
-    if (std::filesystem::is_directory(abs, ec)) return errorMsg("读取文件失败：is a directory");
-    std::string fileName = std::filesystem::path(abs).filename().string();
-    size_t dot = fileName.rfind('.');
-    std::string ext = dot == std::string::npos ? "" : fileName.substr(dot + 1);
-    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    auto rel = servedRelativePath(decodeFileRequest(body).FilePath);
+    if (!rel) return errorMsg(rel.message());
+    auto abs = absoluteOf(*rel);
+    if (!abs) return errorMsg("获取文件路径失败：" + abs.message());
+    auto bytes = ReadStoredFile(ExeDir(), *rel);
+    if (!bytes) {
+        if (bytes.IsNotFound()) return errorMsg("文件不存在：" + *abs);
+        return fileFailure(bytes.error(), "读取文件失败：");
+    }
+    const std::string ext = extensionOf(*rel);
+    Json data = EncodeBase64(*bytes);
+    bytes = std::string();  // the file's bytes are not kept beside their text
     return Response::NewSuccess()
         .SetMsg("操作成功")
-        .SetData(EncodeBase64(content.str()))
+        .SetData(std::move(data))
         .Set("mime", mimeOf(ext))
         .Set("ext", ext)
         .ToMap();

@@ -18,9 +18,16 @@ public:
     Answer handleGetMenuRoleByUserId(const std::string& body);
 };
 
-// The one path rule of the file routes: a relative reference from the page,
-// cleaned and taken below the application folder. "\" reads as "/", leading
-// separators are dropped, and a cleaned path that still holds ".." is refused.
-Result<std::string> resolveLocalPath(const std::string& path);
+// The shipped print templates, which the reading routes serve too.
+inline constexpr const char* kPrintTemplateFolder = "print-templates";
+
+// Every file route takes the page's path through cleanRelativePath (below the
+// application folder, never climbing out) and reaches it without following
+// links (common/utils/stored_files).
+//
+// The path rule of the routes that hand out a file's content (the preview
+// and the picture reader): the cleaned relative path, only below the upload
+// folder (but not its backups) or the print templates; else "非法的文件路径".
+Result<std::string> servedRelativePath(const std::string& path);
 
 }  // namespace corvex

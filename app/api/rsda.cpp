@@ -4,6 +4,7 @@
 #include "app/api/rsda_labor.h"
 #include "app/api/rsda_records.h"
 #include "app/api/rsda_statistics.h"
+#include "app/api/rsda_weather.h"
 #include "app/service/baseset/department_service.h"
 #include "app/service/rsda/baseinfo_service.h"
 #include "app/service/system/fieldshow_service.h"
@@ -29,7 +30,7 @@ std::shared_ptr<RsdaAPI> NewRsdaAPI() {
 
     // One line per entity. The personnel table takes the named rows of other
     // files (statistics, reminders, …) before its fallback rows.
-    api->entities["baseinfo"] = TableRouter(BaseInfoRoutes(*api, {StatisticsRoutes()}));
+    api->entities["baseinfo"] = TableRouter(BaseInfoRoutes(*api, {StatisticsRoutes(), WeatherRoutes()}));
     api->entities["labor"] = NewContractsRouter();
     api->entities["occupationInjury"] = OccupationInjuryRouter(*api);
     api->entities["leave"] = LeaveRouter(*api);

@@ -9,6 +9,8 @@
 #include "app/service/rsda/baseinfo_service.h"
 #include "app/service/system/operlog_service.h"
 #include "app/service/system/parse_ids.h"
+#include "common/utils/tree.h"
+#include "common/utils/value_helpers.h"
 
 namespace corvex {
 
@@ -19,12 +21,6 @@ const char* const kEdit = "files:baseinfo:edit";
 const char* const kDeleteServing = "files:baseinfo:delete";
 const char* const kDeleteResigned = "files:baseinfo:lizhiHistory_delete";
 constexpr int kRefusalCode = 500;
-
-std::string join(const std::vector<std::string>& items, const std::string& sep) {
-    std::string out;
-    for (size_t i = 0; i < items.size(); ++i) out += (i ? sep : "") + items[i];
-    return out;
-}
 
 // "[number_name]" of a person, as every log title names one.
 std::string personItem(const std::string& bid, const std::string& name) { return "[" + bid + "_" + name + "]"; }
@@ -124,7 +120,7 @@ Answer handleBaseInfoDelete(RsdaAPI& api, const std::string& segment) {
     if (resigned && !refused) refused = requirePerm(kDeleteResigned, kRefusalCode);
     if (refused) return *refused;
 
-    const std::string title = "删除档案资料" + join(items, ", ");
+    const std::string title = "删除档案资料" + JoinTexts(items, ", ");
     if (ids.empty()) {
         api.operlog->Log(title, kBusinessDelete, false);
         return success();
@@ -149,7 +145,7 @@ Answer handleBaseInfoBatchUpdate(RsdaAPI& api, const std::string& body) {
         if (p.Id > 0) names.push_back(personItem(p.Bid, p.Name));
     const BatchUpdateField* field = findBatchUpdateField(req.Field);
     const std::string value = field->flag ? (batchUpdateFlag(req.Value) ? "是" : "否") : req.Value;
-    api.operlog->Log("批量修改：" + join(names, ", ") + field->logText + value, kBusinessUpdate, true);
+    api.operlog->Log("批量修改：" + JoinTexts(names, ", ") + field->logText + value, kBusinessUpdate, true);
     return success();
 }
 
@@ -178,11 +174,13 @@ std::vector<Route> personnelRoutes(RsdaAPI& api) {
         row("*", "list", "", api, handleBaseInfoList),
         row("*", "listBaseInfoNoPermission", "", api, handleBaseInfoList),
         row("*", "getPeapleByBid", "", api, handleBaseInfoGetPeapleByBid),
-        {"*", "getTree", "", [&api](const RouteCall&) { return successData(ToJson(api.baseinfo->GetTree())); }},
+        {"*", "getTree", "",
+         [&api](const RouteCall&) { return successData(TreeToJson(api.baseinfo->GetTree(), &TreeNode::ChildrenOf)); }},
         {"*", "getBidAutoSet", "", [&api](const RouteCall&) { return successData(api.baseinfo->GetBidAutoSet()); }},
         {"*", "deptTree", "",
          [&api](const RouteCall&) {
-             return successData(ToJson(DepartmentService::DeptListToTree(api.departmentService->GetDeptTree(), 0)));
+             return successData(TreeToJson(DepartmentService::DeptListToTree(api.departmentService->GetDeptTree(), 0),
+                                           &DepartmentTreeResponse::ChildrenOf));
          }},
         row("*", "addBaseInfo", kAdd, api, handleBaseInfoCreate),
         {"*", "infoAvatar", "", photo(handleBaseInfoAvatar)},

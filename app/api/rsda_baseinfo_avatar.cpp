@@ -65,15 +65,15 @@ Result<ProcessedAvatar> processBase64Image(const std::string& text, const std::s
     else if (header.find("image/png") != std::string::npos) ext = ".png";
     else if (header.find("image/gif") != std::string::npos) ext = ".gif";
     else return Error("不支持的图片格式");
-    auto bytes = DecodeBase64(text.substr(comma + 1));
-    if (!bytes) return Error("base64 解码失败: " + bytes.message());
-    const std::string name = bid + "_" + timeStamp() + ext;
-    if (!insidePersonFolder(name)) return Error("非法的文件路径: " + text);
+    const std::string data = text.substr(comma + 1);
+    if (auto bytes = DecodeBase64(data); !bytes) return Error("base64 解码失败: " + bytes.message());
+    // The stored name begins with the number, so a number must name no folder.
+    if (bid.find_first_of("/\\") != std::string::npos || !insidePersonFolder(bid + "_" + timeStamp() + ext))
+        return Error("非法的文件路径: " + text);
     const std::string base = ExeDir(), folder = personFolder();
-    if (Status st = EnsureStoredFolder(base, folder); !st) return Error("创建目录失败: " + st.message());
-    if (Status st = WriteStoredFile(base, folder, name, *bytes); !st) return Error("保存图片失败: " + st.message());
-    const std::string ref = personRef() + name;
-    return ProcessedAvatar{ref, [base, folder, ref] { RemoveStoredFile(base, folder, ref).ok(); }};
+    auto ref = StoreUpload(base, {folder, ext, "保存图片失败: "}, bid + ext, data);
+    if (!ref) return ref.error();
+    return ProcessedAvatar{*ref, [base, folder, ref = *ref] { RemoveStoredFile(base, folder, ref).ok(); }};
 }
 
 Result<ProcessedAvatar> processUrlImage(const std::string& text, const std::string& bid) {
@@ -138,15 +138,13 @@ Result<ProcessedAvatar> processAvatar(const std::string& text, const std::string
 Answer handleBaseInfoAvatar(RsdaAPI& api, const std::string& body) {
     UploadFileRequest req;
     if (Status st = DecodeBody(body, req); !st) return errorMsg(st.message());
-    auto bytes = DecodeBase64(req.FileData);
-    if (!bytes) return errorMsg("base64解码失败: " + bytes.message());
+    if (auto bytes = DecodeBase64(req.FileData); !bytes) return errorMsg("base64解码失败: " + bytes.message());
     const std::string ext = endsWith(req.FileName, ".jpg") || endsWith(req.FileName, ".jpeg") ? ".jpg" : ".png";
-    const std::string name = "avatar_" + timeStamp() + ext;
-    const std::string base = ExeDir(), folder = personFolder();
-    EnsureStoredFolder(base, folder).ok();  // a failure shows up in the write
-    if (Status st = WriteStoredFile(base, folder, name, *bytes); !st) return errorMsg("保存头像失败: " + st.message());
+    // "avatar_" and the time; an upload never replaces a stored file.
+    auto ref = StoreUpload(ExeDir(), {personFolder(), ext, "保存头像失败: "}, "avatar" + ext, req.FileData);
+    if (!ref) return errorMsg(ref.message());
     Json data = Json::object();
-    data["imgUrl"] = personRef() + name;
+    data["imgUrl"] = *ref;
     return Response::NewSuccess().SetMsg("操作成功").SetData(data).ToMap();
 }
 

@@ -35,23 +35,79 @@ Date dateOf(const std::string& text) {
 // Years as the import counts them: this year minus the date's year.
 double yearsSince(const Date& d) { return d.IsZero() ? 0 : TimeValue::Now().Year() - d.Year(); }
 
-// A record from an accepted row: its texts, the flag, three dates and the two
-// year counts computed from them.
-BaseInfo recordOf(const ImportRow& row, const std::string& createBy, const Date& today) {
-    BaseInfo p;
-    for (const auto& f : BaseInfo::Def().fields) {
-        if (f.kind != FieldKind::Text || f.json == "avatar" || f.json == "createBy" || f.json == "updateBy") continue;
-        f.fromJson(&p, Json(importValue(row, f.json))).ok();
+// What a column of the workbook fills in a record: a text field, one of the
+// four values read with a check or a conversion, or nothing (the year counts,
+// the flag of resignation, the registration fields are the program's).
+struct ColumnTarget {
+    enum Kind { Ignored, Text, Flag, BirthDate, JobDate, EmployDate } kind = Ignored;
+    const FieldDef* field = nullptr;
+};
+
+std::vector<ColumnTarget> columnTargets(const std::vector<std::string>& keys) {
+    static const std::map<std::string, ColumnTarget::Kind> special = {
+        {"hksfgk", ColumnTarget::Flag},
+        {"birthDate", ColumnTarget::BirthDate},
+        {"jobDate", ColumnTarget::JobDate},
+        {"employDate", ColumnTarget::EmployDate},
+    };
+    std::vector<ColumnTarget> targets;
+    for (const auto& key : keys) {
+        ColumnTarget t;
+        if (auto it = special.find(key); it != special.end()) {
+            t.kind = it->second;
+        } else {
+            for (const auto& f : BaseInfo::Def().fields) {
+                if (f.json != key || f.kind != FieldKind::Text || key == "avatar" || key == "createBy" ||
+                    key == "updateBy")
+                    continue;
+                t = {ColumnTarget::Text, &f};
+            }
+        }
+        targets.push_back(t);
     }
-    p.Hksfgk = importValue(row, "hksfgk") == "是";
-    p.BirthDate = dateOf(importValue(row, "birthDate"));
-    p.JobDate = dateOf(importValue(row, "jobDate"));
-    p.EmployDate = dateOf(importValue(row, "employDate"));
-    p.Gl = yearsSince(p.JobDate);
-    p.Bdwgl = yearsSince(p.EmployDate);
-    p.CreateBy = createBy;
-    p.CreateTime = today;
+    return targets;
+}
+
+// One accepted row: the record so far, and the raw texts of the values that
+// are checked or converted once the whole row is read.
+struct ImportedPerson {
+    BaseInfo rec;
+    std::string flag, birthDate, jobDate, employDate;
+};
+
+// The cells are taken: each is read once.
+ImportedPerson readPerson(const std::vector<ColumnTarget>& targets, std::vector<std::string>& cells,
+                          const std::string& bid, const std::string& name) {
+    ImportedPerson p;
+    p.rec.Bid = bid;
+    p.rec.Name = name;
+    for (size_t i = 0; i < cells.size() && i < targets.size(); ++i) {
+        const ColumnTarget& t = targets[i];
+        switch (t.kind) {
+            case ColumnTarget::Ignored: break;
+            case ColumnTarget::Text: t.field->fromSql(&p.rec, SqlValue(std::move(cells[i]))).ok(); break;
+            case ColumnTarget::Flag: p.flag = std::move(cells[i]); break;
+            case ColumnTarget::BirthDate: p.birthDate = std::move(cells[i]); break;
+            case ColumnTarget::JobDate: p.jobDate = std::move(cells[i]); break;
+            case ColumnTarget::EmployDate: p.employDate = std::move(cells[i]); break;
+        }
+    }
     return p;
+}
+
+// The record to insert: the flag, three dates, the year counts computed from
+// them, and the program's registration fields.
+BaseInfo finish(ImportedPerson p, const std::string& createBy, const Date& today) {
+    BaseInfo& r = p.rec;
+    r.Hksfgk = p.flag == "是";
+    r.BirthDate = dateOf(p.birthDate);
+    r.JobDate = dateOf(p.jobDate);
+    r.EmployDate = dateOf(p.employDate);
+    r.Gl = yearsSince(r.JobDate);
+    r.Bdwgl = yearsSince(r.EmployDate);
+    r.CreateBy = createBy;
+    r.CreateTime = today;
+    return std::move(r);
 }
 
 std::string existsMessage(size_t row, const std::string& bid) {
@@ -135,14 +191,14 @@ Answer handleBaseInfoImport(RsdaAPI& api, const std::string& body) {
         case UploadFailure::Read: return errorMsg("读取Excel行数据失败: " + sheet.message());
         case UploadFailure::None: break;
     }
-    const XlsxRows& rows = *sheet;
+    XlsxRows& rows = *sheet;
     if (rows.size() < 2) return errorMsg("Excel文件没有数据！");
     const std::vector<std::string>& header = rows[0];
     const auto bidColumn = findColumn(header, "编号");
     if (!bidColumn) return errorMsg("Excel表头中未找到 “编号” 这一列！");
     const auto nameColumn = findColumn(header, "姓名");
     if (!nameColumn) return errorMsg("Excel表头中未找到 “姓名” 这一列！");
-    const auto captions = captionMap(api.fieldShow->GetFieldShowList("baseinfo"));
+    const auto targets = columnTargets(columnKeys(header, captionMap(api.fieldShow->GetFieldShowList("baseinfo"))));
 
     // The numbers the file names are looked up in one read; the write checks them again.
     std::vector<std::string> bids;
@@ -150,11 +206,11 @@ Answer handleBaseInfoImport(RsdaAPI& api, const std::string& body) {
     const std::set<std::string> serving = api.baseinfo->bidsInService(bids).value_or({});
 
     std::vector<std::string> errors;
-    std::vector<ImportRow> accepted;
+    std::vector<ImportedPerson> accepted;
     std::vector<size_t> acceptedRows;
     std::map<std::string, size_t> firstRowOf;
     for (size_t r = 1; r < rows.size(); ++r) {
-        const auto& cells = rows[r];
+        auto& cells = rows[r];
         if (isBlankRow(cells)) continue;
         const size_t rowNo = r + 1;
         const std::string bid = cellAt(cells, bidColumn), name = cellAt(cells, nameColumn);
@@ -172,14 +228,12 @@ Answer handleBaseInfoImport(RsdaAPI& api, const std::string& body) {
                              std::to_string(first->second) + " 行重复！");
             continue;
         }
-        ImportRow row{{"bid", bid}, {"name", name}};
-        mapRowByCaptions(header, cells, captions, row);
-        const std::string flag = importValue(row, "hksfgk");
-        if (!flag.empty() && flag != "是" && flag != "否") {
+        ImportedPerson person = readPerson(targets, cells, bid, name);
+        if (!person.flag.empty() && person.flag != "是" && person.flag != "否") {
             errors.push_back("第 " + std::to_string(rowNo) + " 行的户口是否挂靠值不正确");
             continue;
         }
-        accepted.push_back(std::move(row));
+        accepted.push_back(std::move(person));
         acceptedRows.push_back(rowNo);
     }
     if (!errors.empty()) return importErrorsAnswer(errors);
@@ -189,7 +243,7 @@ Answer handleBaseInfoImport(RsdaAPI& api, const std::string& body) {
     const Date today(TimeValue::Now());
     std::vector<BaseInfo> records;
     records.reserve(accepted.size());
-    for (const auto& row : accepted) records.push_back(recordOf(row, creator, today));
+    for (auto& person : accepted) records.push_back(finish(std::move(person), creator, today));
     BaseInfoBatchOutcome out = api.baseinfo->BatchCreateBaseInfo(records);
     if (!out.duplicates.empty()) {
         for (size_t i : out.duplicates) errors.push_back(existsMessage(acceptedRows[i], records[i].Bid));

@@ -5,16 +5,11 @@
 #include "app/service/rsda/baseinfo_service.h"
 #include "app/service/system/operlog_service.h"
 #include "app/service/system/parse_ids.h"
+#include "common/utils/value_helpers.h"
 
 namespace corvex {
 
 namespace {
-
-std::string join(const std::vector<std::string>& items, const std::string& sep) {
-    std::string out;
-    for (size_t i = 0; i < items.size(); ++i) out += (i ? sep : "") + items[i];
-    return out;
-}
 
 // "number_name" per number, the number again where no name is found.
 std::vector<std::string> personItems(RsdaAPI& api, const std::vector<std::string>& bids) {
@@ -43,7 +38,7 @@ std::string transferParts(const TransferRequest& r, bool onlyChanged) {
     std::vector<std::string> out;
     for (const auto& p : parts)
         if (!p.now.empty() && (!onlyChanged || p.now != p.before)) out.push_back(p.label + p.now);
-    return out.empty() ? "" : "，" + join(out, "，");
+    return out.empty() ? "" : "，" + JoinTexts(out, "，");
 }
 
 // The id segment of a history delete: "/" trimmed, every comma piece a whole number.
@@ -99,7 +94,7 @@ Answer handleBaseInfoBatchTransfer(RsdaAPI& api, const std::string& body) {
     }
     std::vector<std::string> bids;
     for (const auto& r : req.TransferList) bids.push_back(r.Bid);
-    std::string title = "批量人员调动：[" + join(personItems(api, bids), ", ") + "]调动";
+    std::string title = "批量人员调动：[" + JoinTexts(personItems(api, bids), ", ") + "]调动";
     if (!req.TransferList.empty()) title += transferParts(req.TransferList.front(), true);
     api.operlog->Log(title, kBusinessUpdate, true);
     return success();
@@ -108,7 +103,7 @@ Answer handleBaseInfoBatchTransfer(RsdaAPI& api, const std::string& body) {
 Answer handleDeleteTransferInfo(RsdaAPI& api, const Segments& segs) {
     auto ids = deleteIds(segs);
     if (!ids) return errorMsg("ID格式错误");
-    const std::string items = join(personItems(api, api.baseinfo->transferBids(*ids)), ", ");
+    const std::string items = JoinTexts(personItems(api, api.baseinfo->transferBids(*ids)), ", ");
     Status st = ids->size() == 1 ? api.baseinfo->DeleteTransferInfo(ids->front())
                                  : api.baseinfo->BatchDeleteTransferInfo(*ids);
     api.operlog->Log("删除[" + items + "]的调动记录" + (st ? "" : "失败"), kBusinessDelete, st.ok());
@@ -133,14 +128,14 @@ Answer handleBaseInfoBatchResign(RsdaAPI& api, const std::string& body) {
     if (Status st = api.baseinfo->BatchResignInfo(req, GetCurrentUserName()); !st) return errorMsg(st.message());
     std::vector<std::string> bids;
     for (const auto& r : req.ResignList) bids.push_back(r.Bid);
-    api.operlog->Log("批量人员离职：[" + join(personItems(api, bids), ", ") + "]离职", kBusinessUpdate, true);
+    api.operlog->Log("批量人员离职：[" + JoinTexts(personItems(api, bids), ", ") + "]离职", kBusinessUpdate, true);
     return success();
 }
 
 Answer handleDeleteResignInfo(RsdaAPI& api, const Segments& segs) {
     auto ids = deleteIds(segs);
     if (!ids) return errorMsg("ID格式错误");
-    const std::string items = join(personItems(api, api.baseinfo->resignBids(*ids)), ", ");
+    const std::string items = JoinTexts(personItems(api, api.baseinfo->resignBids(*ids)), ", ");
     Status st =
         ids->size() == 1 ? api.baseinfo->DeleteResignInfo(ids->front()) : api.baseinfo->BatchDeleteResignInfo(*ids);
     api.operlog->Log("删除离职记录：[" + items + "]" + (st ? "" : "失败"), kBusinessDelete, st.ok());

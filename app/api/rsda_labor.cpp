@@ -221,7 +221,7 @@ ContractsAPI::ContractsAPI()
 Answer ContractsAPI::handleContracts(const std::string& method, const Segments& rest, const std::string& body) {
     if (rest.empty()) return errorMsg("");
     if (auto answer = DispatchRoutes(routes_, method, rest, body, RouteTableOptions{.prefixMatch = true}))
-        return *answer;
+        return std::move(*answer);
     return errorMsg("");
 }
 

@@ -20,12 +20,6 @@ namespace {
 constexpr size_t kRecordDateForms = 13;
 constexpr double kDefaultWidth = 15;
 
-std::string join(const std::vector<std::string>& items, const std::string& sep) {
-    std::string out;
-    for (size_t i = 0; i < items.size(); ++i) out += (i ? sep : "") + items[i];
-    return out;
-}
-
 }  // namespace
 
 // ---- shared workbook pieces ------------------------------------------------------------
@@ -43,14 +37,21 @@ Result<XlsxRows> readUploadedSheet(const std::string& prefix, const std::string&
     }
     (*work)->reader.emplace(std::move(*opened));
     auto rows = (*work)->reader->Rows();
-    failure = rows ? UploadFailure::None : UploadFailure::Read;
+    if (!rows) {
+        failure = UploadFailure::Read;
+        return rows;
+    }
+    failure = UploadFailure::None;
+    for (auto& row : *rows)
+        for (auto& cell : row)
+            if (std::string_view t = TrimSpaceView(cell); t.size() != cell.size()) cell = std::string(t);
     return rows;
 }
 
 std::optional<size_t> findColumn(const std::vector<std::string>& header, const std::string& caption) {
     std::optional<size_t> found;
     for (size_t i = 0; i < header.size(); ++i)
-        if (TrimSpace(header[i]) == caption) found = i;
+        if (header[i] == caption) found = i;
     return found;
 }
 
@@ -63,29 +64,34 @@ std::map<std::string, std::string> captionMap(const std::vector<FieldShowStruct>
     return out;
 }
 
+std::vector<std::string> columnKeys(const std::vector<std::string>& header,
+                                    const std::map<std::string, std::string>& captions) {
+    std::vector<std::string> keys;
+    for (const auto& caption : header) {
+        auto it = caption.empty() ? captions.end() : captions.find(caption);
+        keys.push_back(it == captions.end() ? "" : it->second);
+    }
+    return keys;
+}
+
 std::string cellAt(const std::vector<std::string>& cells, std::optional<size_t> column) {
     if (!column || *column >= cells.size()) return "";
-    return TrimSpace(cells[*column]);
+    return cells[*column];
 }
 
 bool isBlankRow(const std::vector<std::string>& cells) {
-    return std::all_of(cells.begin(), cells.end(), [](const std::string& c) { return TrimSpace(c).empty(); });
+    return std::all_of(cells.begin(), cells.end(), [](const std::string& c) { return c.empty(); });
 }
 
-void mapRowByCaptions(const std::vector<std::string>& header, const std::vector<std::string>& cells,
-                      const std::map<std::string, std::string>& captions, ImportRow& row) {
-    for (size_t i = 0; i < cells.size() && i < header.size(); ++i) {
-        const std::string caption = TrimSpace(header[i]);
-        if (caption.empty()) continue;
-        auto it = captions.find(caption);
-        if (it != captions.end()) row[it->second] = TrimSpace(cells[i]);
-    }
+void mapRowByKeys(const std::vector<std::string>& keys, const std::vector<std::string>& cells, ImportRow& row) {
+    for (size_t i = 0; i < cells.size() && i < keys.size(); ++i)
+        if (!keys[i].empty()) row[keys[i]] = cells[i];
 }
 
 Answer importErrorsAnswer(const std::vector<std::string>& errors) {
     std::vector<std::string> numbered;
     for (size_t i = 0; i < errors.size(); ++i) numbered.push_back(std::to_string(i + 1) + "、" + errors[i]);
-    return errorMsg("导入失败，共 " + std::to_string(errors.size()) + " 条数据错误：<br/>" + join(numbered, "<br/>"));
+    return errorMsg("导入失败，共 " + std::to_string(errors.size()) + " 条数据错误：<br/>" + JoinTexts(numbered, "<br/>"));
 }
 
 // ---- the helpers ---------------------------------------------------------------------
@@ -127,14 +133,17 @@ Answer RsdaAPI::exportRecordsByField(const std::string& tName, bool isTemplate, 
     }
     if (isTemplate) options.RedFontFields = redKeys;
 
-    std::vector<Json> rows;
+    std::vector<FieldReader> readers;
+    for (const auto& f : fields) readers.emplace_back(def, f);
+    std::vector<std::vector<CellValue>> rows;
     rows.reserve(records.size());
     for (const void* rec : records) {
-        Json row = Json::object();
-        for (const auto& f : fields) row[f] = CellToJson(FormatExportValue(FindFieldValue(def, rec, f)));
-        rows.push_back(std::move(row));
+        std::vector<CellValue>& row = rows.emplace_back();
+        row.reserve(readers.size());
+        for (const auto& read : readers) row.push_back(FormatExportValue(read(rec)));
     }
-    ExcelExporter exporter = NewExcelExporter(MillisFileName(tName + "_"), std::move(rows));
+    ExcelExporter exporter = NewExcelExporter(MillisFileName(tName + "_"));
+    exporter.SetCells(std::move(rows));
     exporter.SheetName = "Sheet1";
     exporter.SetOptions(std::move(options));
     exporter.SetHeadersAndFields(std::move(headers), std::move(fields));
@@ -177,7 +186,7 @@ Answer RsdaAPI::genericImport(const std::string& body, const std::string& tName,
     const bool checkBids = !bids.empty();
     const std::set<std::string> known = checkBids ? baseinfo->bidsOnRecord(bids).value_or({}) : std::set<std::string>{};
 
-    const auto captions = captionMap(fieldShow->GetFieldShowList(tName));
+    const auto keys = columnKeys(header, captionMap(fieldShow->GetFieldShowList(tName)));
     std::vector<std::string> errors;
     std::vector<ImportRow> accepted;
     for (size_t r = 1; r < rows.size(); ++r) {
@@ -198,7 +207,7 @@ Answer RsdaAPI::genericImport(const std::string& body, const std::string& tName,
             errors.push_back("第 " + n + " 行的" + *refusal);
             continue;
         }
-        mapRowByCaptions(header, cells, captions, row);
+        mapRowByKeys(keys, cells, row);
         accepted.push_back(std::move(row));
     }
     if (!errors.empty()) return importErrorsAnswer(errors);

@@ -38,23 +38,27 @@ bool validateDateFields(const ImportRow& row, const std::vector<std::string>& da
 // Where reading an uploaded workbook stopped.
 enum class UploadFailure { None, WorkFile, Open, Read };
 
-// The first sheet of the workbook bytes, read through a private work file
-// named prefix + a unique part + ".xlsx" that is gone when this returns.
+// The first sheet of the workbook bytes, every cell trimmed, read through a
+// private work file named prefix + a unique part + ".xlsx" that is gone when
+// this returns.
 Result<XlsxRows> readUploadedSheet(const std::string& prefix, const std::string& bytes, UploadFailure& failure);
 
-// The column of the last header cell (trimmed) equal to caption.
+// The column of the last header cell equal to caption.
 std::optional<size_t> findColumn(const std::vector<std::string>& header, const std::string& caption);
 
 // Caption → field key over every column-display row, a later row in index_id order winning.
 std::map<std::string, std::string> captionMap(const std::vector<FieldShowStruct>& columns);
 
-// The trimmed cell of a row, "" past its end.
+// The field key of each header cell that is a known caption, "" for the others.
+std::vector<std::string> columnKeys(const std::vector<std::string>& header,
+                                    const std::map<std::string, std::string>& captions);
+
+// A row's cell, "" past its end.
 std::string cellAt(const std::vector<std::string>& cells, std::optional<size_t> column);
 bool isBlankRow(const std::vector<std::string>& cells);
 
 // Every cell under a known caption, by its field key (a later column of the same key winning).
-void mapRowByCaptions(const std::vector<std::string>& header, const std::vector<std::string>& cells,
-                      const std::map<std::string, std::string>& captions, ImportRow& row);
+void mapRowByKeys(const std::vector<std::string>& keys, const std::vector<std::string>& cells, ImportRow& row);
 
 // {500, "导入失败，共 %d 条数据错误：<br/>…"} with the errors numbered "%d、%s".
 Answer importErrorsAnswer(const std::vector<std::string>& errors);

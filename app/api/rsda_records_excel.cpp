@@ -400,7 +400,7 @@ void setPartyFeeExcel(RecordModule<PartyFee>& m) {
             if (!columns.back()) return errorMsg("Excel表头中未找到 “" + caption + "” 这一列！");
         }
         const std::vector<FieldShowStruct> settings = m.api.fieldShow->GetFieldShowList("partyFee");
-        const auto captions = captionMap(settings);
+        const auto keys = columnKeys(rows[0], captionMap(settings));
 
         // Which employee numbers of the file a personnel row bears, in one read.
         std::vector<std::string> bids;
@@ -429,7 +429,7 @@ void setPartyFeeExcel(RecordModule<PartyFee>& m) {
             if (row["feeEndDate"].empty()) { fail("缴费周期截止日为空！"); continue; }
             if (row["amountPaid"].empty()) { fail("缴费金额为空！"); continue; }
             if (row["paymentDate"].empty()) { fail("缴费日期为空！"); continue; }
-            mapRowByCaptions(rows[0], cells, captions, row);
+            mapRowByKeys(keys, cells, row);
             if (!validateDateFields(row, {"feeStartDate", "feeEndDate", "paymentDate", "lastPaymentDate"}, settings,
                                     static_cast<int64_t>(n), errors))
                 continue;
@@ -494,7 +494,7 @@ void setTrainingExcel(RecordModule<Training>& m) {
         const auto nameColumn = findColumn(rows[0], "培训名称");
         if (!nameColumn) return errorMsg("Excel表头中未找到 “培训名称” 列！");
         const std::vector<FieldShowStruct> settings = m.api.fieldShow->GetFieldShowList("training");
-        const auto captions = captionMap(settings);
+        const auto keys = columnKeys(rows[0], captionMap(settings));
 
         // The stored numbers among the file's, in one read.
         std::vector<std::string> numbers;
@@ -523,7 +523,7 @@ void setTrainingExcel(RecordModule<Training>& m) {
             else if (repeated) errors.push_back(rowMessage(n, "培训编号 " + id + " 在Excel中重复！"));
             else {
                 ImportRow row{{"trainingId", id}, {"trainingName", name}};
-                mapRowByCaptions(rows[0], cells, captions, row);
+                mapRowByKeys(keys, cells, row);
                 if (validateDateFields(row, {"startTime", "endTime"}, settings, static_cast<int64_t>(n), errors))
                     kept.push_back(std::move(row));
             }

@@ -3,6 +3,7 @@
 #include "app/dto/system/fieldshow_dto.h"
 #include "app/service/system/fieldshow_service.h"
 #include "app/service/system/parse_ids.h"
+#include "common/utils/text_limits.h"
 
 namespace corvex {
 
@@ -22,7 +23,10 @@ Answer handleFieldShowList(SystemAPI& api, const std::string& body) {
 }
 
 Answer handleFieldShowUpdate(SystemAPI& api, const std::string& body) {
-    return statusAnswer(api.fieldshow->UpdateCustomFiled(decodeRequest<FieldShowStruct>(body)));
+    auto field = decodeRequest<FieldShowStruct>(body);
+    // A caption heads the exports of its lists.
+    if (Status fits = CheckCellText({{"列名", field.NewName}}); !fits) return errorMsg(fits.message());
+    return statusAnswer(api.fieldshow->UpdateCustomFiled(field));
 }
 
 Answer handleFieldShowRestore(SystemAPI& api, const std::string& body) {
@@ -55,7 +59,7 @@ Answer SystemAPI::handleFieldShow(const std::string& method, const Segments& res
              return id ? successData(ToJson(fieldshow->GetCustomFiledById(*id))) : errorMsg("");
          }},
     };
-    if (auto answer = DispatchRoutes(routes, method, head, body)) return *answer;
+    if (auto answer = DispatchRoutes(routes, method, head, body)) return std::move(*answer);
     return errorMsg("");
 }
 

@@ -95,7 +95,7 @@ Answer routeLog(const LogFamily& f, OperLogService& operlog, const std::string& 
              return st.ok() ? success() : errorMsg(st.message());
          }},
     };
-    if (auto answer = DispatchRoutes(routes, method, head, body)) return *answer;
+    if (auto answer = DispatchRoutes(routes, method, head, body)) return std::move(*answer);
     return errorMsg("未知操作: " + rest[0]);
 }
 

@@ -1,10 +1,12 @@
 // /system/menu: the menu list, the pickers' trees, and the menu writes.
 #include <algorithm>
 
+#include "app/api/permission.h"
 #include "app/api/system.h"
 #include "app/dto/system/menu_dto.h"
 #include "app/service/system/menu_service.h"
 #include "app/service/system/parse_ids.h"
+#include "common/utils/tree.h"
 
 namespace corvex {
 
@@ -23,16 +25,18 @@ Answer handleMenuList(SystemAPI& api, const std::string& body) {
     return successData(ToJson(api.menuService->GetMenuList(decodeRequest<MenuListRequest>(body))));
 }
 
-Answer handleMenuTreeselect(SystemAPI& api) { return successData(ToJson(api.menuService->MenuSelect())); }
+Json menuTree(SystemAPI& api) { return TreeToJson(api.menuService->MenuSelect(), &SeleteTree::ChildrenOf); }
+
+Answer handleMenuTreeselect(SystemAPI& api) { return successData(menuTree(api)); }
 
 Answer handleRoleMenuTreeselect(SystemAPI& api, const std::string& segment) {
     int64_t roleId = parseInteger(segment).value_or(0);
     Json ids = Json::array();
     for (int64_t id : api.menuService->GetMenuIdsByRoleId(roleId)) ids.push_back(id);
-    Json data = Json::object();
-    data["menus"] = ToJson(api.menuService->MenuSelect());
-    data["checkedKeys"] = ids;
-    return successData(data);
+    // Both keys first: an object that grows after a deep tree went in would copy the tree.
+    Json data = {{"menus", nullptr}, {"checkedKeys", std::move(ids)}};
+    data["menus"] = menuTree(api);
+    return successData(std::move(data));
 }
 
 Answer handleMenuDetail(SystemAPI& api, int64_t id) { return successData(ToJson(api.menuService->GetMenuByMenuId(id))); }
@@ -45,6 +49,9 @@ Answer handleMenuCreate(SystemAPI& api, const std::string& body) {
 Answer handleMenuUpdate(SystemAPI& api, const std::string& body, std::optional<int64_t> pathId) {
     auto menu = decodeRequest<SaveMenu>(body);
     if (pathId) menu.MenuId = *pathId;
+    MenuDetailResponse stored = api.menuService->GetMenuByMenuId(menu.MenuId);
+    if (auto refused = GrantCheck(*api.roleService).MenuChange(stored.Perms, stored.Status, menu.Perms, menu.Status))
+        return *refused;
     return statusAnswer(api.menuService->UpdateMenu(menu));
 }
 
@@ -73,7 +80,7 @@ Answer SystemAPI::handleMenu(const std::string& method, const Segments& rest, co
         {"PUT", "{id}", "system:menu:edit", withId([&](int64_t id) { return handleMenuUpdate(*this, body, id); })},
         {"DELETE", "{id}", "system:menu:remove", withId([&](int64_t id) { return handleMenuDelete(*this, id); })},
     };
-    if (auto answer = DispatchRoutes(routes, method, head, body)) return *answer;
+    if (auto answer = DispatchRoutes(routes, method, head, body)) return std::move(*answer);
     return errorMsg("");
 }
 

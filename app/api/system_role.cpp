@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/api/current_user.h"
+#include "app/api/permission.h"
 #include "app/api/system.h"
 #include "app/dto/system/role_dto.h"
 #include "app/dto/system/user_dto.h"
@@ -11,6 +12,7 @@
 #include "app/service/system/export_support.h"
 #include "app/service/system/role_service.h"
 #include "app/service/system/user_service.h"
+#include "common/utils/text_limits.h"
 
 namespace corvex {
 
@@ -36,6 +38,12 @@ std::vector<int64_t> roleIdsOf(const std::string& segment) {
     if (auto id = parseInteger(segment)) return {*id};
     if (segment.find(',') != std::string::npos) return parseIds(segment);
     return {};
+}
+
+// The texts of a role that its export writes.
+template <typename Request>
+Status roleTextsFit(const Request& req) {
+    return CheckCellText({{"角色名称", req.RoleName}, {"备注", req.Remark}});
 }
 
 std::string statusWord(const std::string& status) {
@@ -76,10 +84,12 @@ Answer handleRoleCreate(SystemAPI& api, const std::string& body) {
         api.operlog->Log("新增角色[参数错误]", kBusinessInsert, false);
         return errorMsg("角色名称不能为空");
     }
+    if (Status fits = roleTextsFit(req); !fits) return errorMsg(fits.message());
     if (api.roleService->GetRoleByRoleName(req.RoleName).RoleId != 0) {
         api.operlog->Log("新增角色[" + req.RoleName + "]失败，该角色名称已经存在！", kBusinessInsert, false);
         return errorMsg("新增角色" + req.RoleName + "失败，该角色名称已经存在！");
     }
+    if (auto refused = GrantCheck(*api.roleService).RoleChange(0, req.MenuIds, req.Status)) return *refused;
     SaveRole role;
     role.RoleName = req.RoleName;
     role.RoleSort = req.RoleSort;
@@ -95,11 +105,13 @@ Answer handleRoleCreate(SystemAPI& api, const std::string& body) {
 Answer handleRoleUpdate(SystemAPI& api, const std::string& body) {
     auto req = decodeRequest<UpdateRoleRequest>(body);
     if (req.RoleName.empty()) return errorMsg("角色名称不能为空");
+    if (Status fits = roleTextsFit(req); !fits) return errorMsg(fits.message());
     RoleDetailResponse sameName = api.roleService->GetRoleByRoleName(req.RoleName);
     if (sameName.RoleId != 0 && sameName.RoleId != req.RoleId) {
         api.operlog->Log("角色修改[" + req.RoleName + "]失败，该角色名已经存在！", kBusinessUpdate, false);
         return errorMsg("修改成角色 " + req.RoleName + " 失败，该角色名已经存在！");
     }
+    if (auto refused = GrantCheck(*api.roleService).RoleChange(req.RoleId, req.MenuIds, req.Status)) return *refused;
     SaveRole role;
     role.RoleId = req.RoleId;
     role.RoleName = req.RoleName;
@@ -117,6 +129,7 @@ Answer handleRoleChangeStatus(SystemAPI& api, const std::string& body) {
     auto req = decodeRequest<UpdateRoleRequest>(body);
     RoleDetailResponse stored = api.roleService->GetRoleByRoleId(req.RoleId);
     if (stored.RoleId == 0) return errorMsg("角色不存在");
+    if (auto refused = GrantCheck(*api.roleService).RoleChange(req.RoleId, std::nullopt, req.Status)) return *refused;
     SaveRole role;
     role.RoleId = req.RoleId;
     role.Status = req.Status;
@@ -167,6 +180,7 @@ Answer handleRoleAuthUserSelectAll(SystemAPI& api, const std::string& body) {
     if (touchesSuperUser(*ids)) return errorMsg(kSuperUserRefused);
     RoleDetailResponse role = api.roleService->GetRoleByRoleId(req.RoleId);
     if (role.RoleId == 0) return errorMsg("角色不存在");
+    if (auto refused = GrantCheck(*api.roleService).RoleMembers(req.RoleId, true)) return *refused;
     Status st = api.roleService->AuthUserSelectAll(req.RoleId, *ids);
     api.operlog->Log("给角色[" + role.RoleName + "]分配用户", kBusinessGrant, st.ok());
     return statusAnswer(st);
@@ -177,6 +191,7 @@ Answer handleRoleAuthUserCancel(SystemAPI& api, const std::string& body) {
     if (touchesSuperUser({req.UserId})) return errorMsg(kSuperUserRefused);
     RoleDetailResponse role = api.roleService->GetRoleByRoleId(req.RoleId);
     if (role.RoleId == 0) return errorMsg("角色不存在");
+    if (auto refused = GrantCheck(*api.roleService).RoleMembers(req.RoleId, false)) return *refused;
     Status st = api.roleService->AuthUserDelete(req.RoleId, {req.UserId});
     api.operlog->Log("给角色[" + role.RoleName + "]取消授权", kBusinessGrant, st.ok());
     return statusAnswer(st);
@@ -189,6 +204,7 @@ Answer handleRoleAuthUserCancelAll(SystemAPI& api, const std::string& body) {
     if (touchesSuperUser(*ids)) return errorMsg(kSuperUserRefused);
     RoleDetailResponse role = api.roleService->GetRoleByRoleId(req.RoleId);
     if (role.RoleId == 0) return errorMsg("角色不存在");
+    if (auto refused = GrantCheck(*api.roleService).RoleMembers(req.RoleId, false)) return *refused;
     Status st = api.roleService->AuthUserDelete(req.RoleId, *ids);
     api.operlog->Log("给角色[" + role.RoleName + "]取消授权", kBusinessGrant, st.ok());
     return statusAnswer(st);
@@ -219,7 +235,7 @@ Answer SystemAPI::handleRole(const std::string& method, const Segments& rest, co
         {"GET", "{id}", "", [&](const RouteCall& c) { return handleRoleDetail(*this, c.vars[0]); }},
         {"DELETE", "{ids}", "system:role:remove", [&](const RouteCall& c) { return handleRoleDeleteByIds(*this, c.vars[0]); }},
     };
-    if (auto answer = DispatchRoutes(routes, method, head, body)) return *answer;
+    if (auto answer = DispatchRoutes(routes, method, head, body)) return std::move(*answer);
     return errorMsg("");
 }
 

@@ -1,10 +1,5 @@
 // /system/setting: the settings row and the home-page background picture.
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
+#include <map>
 
 #include "app/api/dispatcher.h"
 #include "app/api/system.h"
@@ -14,7 +9,9 @@
 #include "app/service/system/operlog_service.h"
 #include "app/service/system/setting_service.h"
 #include "common/utils/base64.h"
+#include "common/utils/stored_files.h"
 #include "framework/datetime/clock.h"
+#include "platform/desktop.h"
 
 namespace corvex {
 
@@ -23,28 +20,20 @@ namespace {
 const char* const kBackgroundFolder = "upFiles/background";
 const char* const kBackgroundRef = "/upFiles/background/";
 
-// The last path element of a name sent by the page.
-std::string lastElement(const std::string& name) {
-    size_t cut = name.find_last_of("/\\");
-    return cut == std::string::npos ? name : name.substr(cut + 1);
-}
-
-Status writeFile(const std::string& path, const std::string& bytes) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd < 0) return Status(std::strerror(errno));
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            std::string err = std::strerror(errno);
-            ::close(fd);
-            return Status(err);
-        }
-        done += static_cast<size_t>(n);
-    }
-    if (::close(fd) != 0) return Status(std::strerror(errno));
-    return {};
+// The picture types a background may be, by extension and by content.
+bool isPicture(const std::string& name, const std::string& bytes) {
+    static const std::map<std::string, std::string> kinds = {
+        {"png", "image/png"}, {"jpg", "image/jpeg"}, {"jpeg", "image/jpeg"},
+        {"gif", "image/gif"}, {"bmp", "image/bmp"},  {"webp", "image/webp"},
+    };
+    size_t dot = name.rfind('.');
+    std::string ext = dot == std::string::npos ? "" : name.substr(dot + 1);
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (!kinds.count(ext)) return false;
+    const std::string sniffed = ContentTypeOfBytes(bytes.substr(0, 4096));
+    for (const auto& [e, type] : kinds)
+        if (sniffed == type) return true;
+    return false;
 }
 
 Answer handleSettingInfo(SystemAPI& api) {
@@ -72,17 +61,14 @@ Answer handleUploadBackground(const std::string& body) {
     UploadFileRequest req;
     DecodeBody(body, req).ok();
     if (req.FileData.empty()) return errorMsg("上传文件不能为空");
+    if (HasControlCharacter(req.FileName)) return errorMsg("非法的文件名");
     auto bytes = DecodeBase64(req.FileData);
     if (!bytes) return errorMsg("文件解码失败: " + bytes.message());
-    std::error_code ec;
-    std::filesystem::path folder = std::filesystem::path(ExeDir()) / kBackgroundFolder;
-    std::filesystem::create_directories(folder, ec);
-    std::string name = lastElement(req.FileName);
-    if (name.empty() || name == "." || name == "..") {
-        name = std::to_string(ClockNowMillis()) + ".jpg";
-    }
-    if (Status st = writeFile((folder / name).string(), *bytes); !st.ok())
-        return errorMsg("保存背景图片失败: " + st.message());
+    std::string name = PlainFileName(req.FileName);
+    if (name.empty()) name = std::to_string(ClockNowMillis()) + ".jpg";
+    if (!isPicture(name, *bytes)) return errorMsg("背景图片只能是 png、jpg、jpeg、gif、bmp 或 webp 格式的图片");
+    if (Status st = WriteStoredFile(ExeDir(), kBackgroundFolder, name, *bytes); !st.ok())
+        return errorMsg(IsIllegalPath(st.error()) ? st.message() : "保存背景图片失败: " + st.message());
     Json data = Json::object();
     data["imgUrl"] = kBackgroundRef + name;
     return Response::NewSuccess().SetMsg("操作成功").SetData(data).ToMap();
@@ -103,7 +89,7 @@ Answer SystemAPI::handleSetting(const std::string& method, const Segments& rest,
              return success();
          }},
     };
-    if (auto answer = DispatchRoutes(routes, method, Segments{rest[0]}, body)) return *answer;
+    if (auto answer = DispatchRoutes(routes, method, Segments{rest[0]}, body)) return std::move(*answer);
     return errorMsg("");
 }
 

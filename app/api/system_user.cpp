@@ -1,22 +1,18 @@
 // The /system/user family: administration of accounts, the personal centre,
 // account pictures, and the user workbook export and import.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cstring>
-#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "app/api/common.h"
 #include "app/api/current_user.h"
 #include "app/api/dispatcher.h"
+#include "app/api/permission.h"
 #include "app/api/system.h"
 #include "app/dto/system/user_dto.h"
 #include "app/service/system/operlog_service.h"
@@ -26,14 +22,15 @@
 #include "common/password/password.h"
 #include "common/utils/base64.h"
 #include "common/utils/excel_exporter.h"
+#include "common/utils/import_errors.h"
 #include "common/utils/import_work_file.h"
+#include "common/utils/stored_files.h"
+#include "common/utils/text_limits.h"
 #include "common/utils/xlsx_reader.h"
 #include "config/config.h"
 #include "framework/datetime/clock.h"
 
 namespace corvex {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -107,50 +104,6 @@ std::string toLowerAscii(std::string s) {
     return s;
 }
 
-// An uploaded file's name reduced to a plain name for the avatar folder.
-std::string plainFileName(const std::string& sent) {
-    size_t cut = sent.find_last_of("/\\");
-    std::string name = cut == std::string::npos ? sent : sent.substr(cut + 1);
-    if (name == "." || name == "..") return "";
-    for (char& c : name)
-        if (c == '\0') c = '_';
-    return name;
-}
-
-std::string errnoText(int err) { return std::strerror(err); }
-
-// Writes bytes to path through a fresh file in the same folder that then
-// replaces it, so a link standing at path is replaced, never followed.
-Status writeFileReplacing(const fs::path& path, const std::string& bytes) {
-    std::string tmpl = (path.parent_path() / ".upload-XXXXXX").string();
-    int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
-    if (fd < 0) return Error(errnoText(errno));
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            int err = errno;
-            ::close(fd);
-            ::unlink(tmpl.c_str());
-            return Error(errnoText(err));
-        }
-        done += static_cast<size_t>(n);
-    }
-    ::fchmod(fd, 0644);
-    if (::close(fd) != 0) {
-        int err = errno;
-        ::unlink(tmpl.c_str());
-        return Error(errnoText(err));
-    }
-    if (::rename(tmpl.c_str(), path.c_str()) != 0) {
-        int err = errno;
-        ::unlink(tmpl.c_str());
-        return Error(errnoText(err));
-    }
-    return {};
-}
-
 // ---- role lookups the user routes show --------------------------------------
 
 // Every role, as the role list gives it unpaged with an empty request.
@@ -191,11 +144,25 @@ Answer handleUserDetail(SystemAPI& api, const Segments& rest) {
     return r.ToMap();
 }
 
+// The texts of an account that the user export writes.
+template <typename Request>
+Status userTextsFit(const Request& req) {
+    return CheckCellText({{"用户账号", req.UserName},
+                          {"用户昵称", req.NickName},
+                          {"用户邮箱", req.Email},
+                          {"手机号码", req.Phonenumber},
+                          {"备注", req.Remark}});
+}
+
 Answer handleUserCreate(SystemAPI& api, const std::string& body) {
     CreateUserRequest req;
     if (!DecodeBody(body, req).ok()) return errorMsg("");
-    if (UserService::GetUserByUsername(req.UserName)->UserId > 0)
-        return errorMsg("新增用户 " + req.UserName + " 失败，该用户名已经存在！");
+    if (Status fits = userTextsFit(req); !fits) return errorMsg(fits.message());
+    const std::string taken = "新增用户 " + req.UserName + " 失败，该用户名已经存在！";
+    // Answered before the slow hashing; the create itself checks again, atomically.
+    if (UserService::GetUserByUsername(req.UserName)->UserId > 0) return errorMsg(taken);
+    const std::vector<int64_t> roleIds = req.RoleIds.value_or(std::vector<int64_t>{});
+    if (auto refused = GrantCheck(*api.roleService).AccountRoles(0, roleIds)) return *refused;
     auto hash = password::Generate(req.Password);
     if (!hash) return errorMsg(hash.message());
     SaveUser u;
@@ -208,9 +175,10 @@ Answer handleUserCreate(SystemAPI& api, const std::string& body) {
     u.Password = *hash;
     u.Status = req.Status;
     u.Remark = req.Remark;
-    Status st = api.userService->CreateUser(u, req.RoleIds.value_or(std::vector<int64_t>{}));
-    api.operlog->Log("用户新增[" + req.UserName + "_" + req.NickName + "]", kBusinessInsert, st.ok());
-    return st ? success() : errorMsg(st.message());
+    UserWriteOutcome out = api.userService->CreateUser(u, roleIds);
+    if (out.nameTaken) return errorMsg(taken);
+    api.operlog->Log("用户新增[" + req.UserName + "_" + req.NickName + "]", kBusinessInsert, out.status.ok());
+    return out.status ? success() : errorMsg(out.status.message());
 }
 
 // Only user 1 itself may change user 1.
@@ -220,12 +188,16 @@ Answer handleUserUpdate(SystemAPI& api, const std::string& body) {
     UpdateUserRequest req;
     if (!DecodeBody(body, req).ok()) return errorMsg("");
     if (refusedForSuperUser(req.UserId)) return errorMsg(kSuperUserRefused);
+    if (Status fits = userTextsFit(req); !fits) return errorMsg(fits.message());
+    const std::string taken = "修改用户 " + req.UserName + " 失败，该用户名已经存在！";
+    // Answered before the slow hashing; the edit itself checks again, atomically.
     auto stored = UserService::GetUserByUserId(req.UserId);
     if (stored->UserId > 0 && stored->UserName != req.UserName) {
         int64_t holder = UserService::GetUserByUsername(req.UserName)->UserId;
-        if (holder > 0 && holder != req.UserId)
-            return errorMsg("修改用户 " + req.UserName + " 失败，该用户名已经存在！");
+        if (holder > 0 && holder != req.UserId) return errorMsg(taken);
     }
+    if (req.RoleIds)
+        if (auto refused = GrantCheck(*api.roleService).AccountRoles(req.UserId, *req.RoleIds)) return *refused;
     std::string hash;
     if (!req.Password.empty()) {
         auto h = password::Generate(req.Password);
@@ -243,9 +215,10 @@ Answer handleUserUpdate(SystemAPI& api, const std::string& body) {
     u.Password = hash;
     u.Status = req.Status;
     u.Remark = req.Remark;
-    Status st = api.userService->UpdateUser(u, req.RoleIds);
-    api.operlog->Log("用户修改[" + req.UserName + "_" + req.NickName + "]", kBusinessUpdate, st.ok());
-    return st ? success() : errorMsg(st.message());
+    UserWriteOutcome out = api.userService->EditUser(u, req.RoleIds);
+    if (out.nameTaken) return errorMsg(taken);
+    api.operlog->Log("用户修改[" + req.UserName + "_" + req.NickName + "]", kBusinessUpdate, out.status.ok());
+    return out.status ? success() : errorMsg(out.status.message());
 }
 
 // Ids of a delete: a JSON list of integers in the body, else the path segment.
@@ -329,7 +302,9 @@ Answer handleUserAuthRole(SystemAPI& api, const std::string& method, const Segme
         auto req = decodeLenient<AuthRoleRequest>(body);
         if (refusedForSuperUser(req.UserId)) return errorMsg(kSuperUserRefused);
         if (UserService::GetUserByUserId(req.UserId)->UserId == 0) return errorMsg("用户不存在");
-        Status st = api.userService->AddAuthRole(req.UserId, parseIds(req.RoleIds));
+        const std::vector<int64_t> roleIds = parseIds(req.RoleIds);
+        if (auto refused = GrantCheck(*api.roleService).AccountRoles(req.UserId, roleIds)) return *refused;
+        Status st = api.userService->AddAuthRole(req.UserId, roleIds);
         return st ? success() : errorMsg(st.message());
     }
     if (rest.size() < 2) return errorMsg("ID");
@@ -369,6 +344,8 @@ Answer handleUserProfile(SystemAPI& api, const std::string& method, const Segmen
         auto req = decodeLenient<UpdateProfileRequest>(body);
         int64_t id = GetCurrentUserId();
         if (id == 0) return errorCode(401, "");
+        Status fits = CheckCellText({{"用户昵称", req.NickName}, {"用户邮箱", req.Email}, {"手机号码", req.Phonenumber}});
+        if (!fits) return errorMsg(fits.message());
         SaveUser u;
         u.UserId = id;
         u.NickName = req.NickName;
@@ -409,16 +386,16 @@ Answer handleUserEditPwdById(SystemAPI& api, const std::string& body) {
 // file's plain name; answers the failure, if any.
 std::optional<Answer> storeAvatar(const std::string& fileData, const std::string& fileName,
                                   const std::string& prefix, std::string& storedName) {
+    if (HasControlCharacter(fileName)) return errorMsg("非法的文件名");
     auto bytes = DecodeBase64(fileData);
     if (!bytes) return errorMsg("文件解码失败: " + bytes.message());
-    fs::path dir(AvatarDir());
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    if (ec) return errorMsg("创建目录失败: " + ec.message());
-    std::string name = plainFileName(fileName);
+    if (Status made = EnsureStoredFolder(ExeDir(), kAvatarFolder); !made)
+        return errorMsg(IsIllegalPath(made.error()) ? made.message() : "创建目录失败: " + made.message());
+    std::string name = PlainFileName(fileName);
     if (name.empty()) name = std::to_string(ClockNowMillis()) + ".png";
     storedName = prefix + name;
-    if (Status st = writeFileReplacing(dir / storedName, *bytes); !st) return errorMsg("保存头像失败: " + st.message());
+    if (Status st = WriteStoredFile(ExeDir(), kAvatarFolder, storedName, *bytes); !st)
+        return errorMsg("保存头像失败: " + st.message());
     return std::nullopt;
 }
 
@@ -461,34 +438,17 @@ Answer handleUserDeleteAvatar(SystemAPI& api, const std::string& body) {
 Answer handleUserGetAvatar(const std::string& body) {
     auto req = decodeLenient<AvatarPathRequest>(body);
     if (req.Path.empty()) return errorMsg("图片路径不能为空");
-    auto full = resolveLocalPath(req.Path);
-    if (!full) return errorMsg(full.message());
-    int fd = ::open(full->c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        int err = errno;
-        if (err == ENOENT || err == ENOTDIR) return Response::NewSuccess().SetMsg("文件不存在").SetData("").ToMap();
-        return errorMsg("读取图片失败: " + errnoText(err));
+    auto rel = servedRelativePath(req.Path);
+    if (!rel) return errorMsg(rel.message());
+    auto bytes = ReadStoredFile(ExeDir(), *rel);
+    if (!bytes) {
+        if (bytes.IsNotFound()) return Response::NewSuccess().SetMsg("文件不存在").SetData("").ToMap();
+        if (IsIllegalPath(bytes.error())) return errorMsg(kIllegalPath);
+        return errorMsg("读取图片失败: " + bytes.message());
     }
-    std::string content;
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        return errorMsg("读取图片失败: " + errnoText(EISDIR));
-    }
-    char buf[65536];
-    while (true) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            int err = errno;
-            ::close(fd);
-            return errorMsg("读取图片失败: " + errnoText(err));
-        }
-        content.append(buf, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    return Response::NewSuccess().SetMsg("操作成功").SetData(EncodeBase64(content)).ToMap();
+    Json data = EncodeBase64(*bytes);
+    bytes = std::string();  // the file's bytes are not kept beside their text
+    return Response::NewSuccess().SetMsg("操作成功").SetData(std::move(data)).ToMap();
 }
 
 // ---- workbook export and import ----------------------------------------------
@@ -575,7 +535,8 @@ Answer handleUserImportData(SystemAPI& api, const std::string& body) {
     if (req.FileData.empty()) return errorMsg("上传文件不能为空");
     auto bytes = DecodeBase64(req.FileData);
     if (!bytes) return errorMsg("文件解码失败: " + bytes.message());
-    std::string sentName = "_" + plainFileName(req.FileName);
+    if (HasControlCharacter(req.FileName)) return errorMsg("非法的文件名");
+    std::string sentName = "_" + PlainFileName(req.FileName);
     if (sentName.size() > 128) sentName.resize(128);
     auto work = ImportWorkFile::Create("user_import_", sentName, *bytes);
     if (!work) return errorMsg("创建临时文件失败: " + work.message());
@@ -596,13 +557,15 @@ Answer handleUserImportData(SystemAPI& api, const std::string& body) {
     if (!column.count("用户账号")) return errorMsg("Excel表头中未找到 “用户账号” 列");
     if (!column.count("用户昵称")) return errorMsg("Excel表头中未找到 “用户昵称” 列");
 
-    const std::string creator = GetCurrentUserName();
-    std::vector<std::string> errors;
-    std::vector<SaveUser> accepted;
-    std::map<std::string, size_t> acceptedAt;  // account → its sheet row
+    // The rows that hold anything, with the cells the import reads.
+    struct Candidate {
+        size_t rowNo;
+        std::string account, nick, sex, email, phone;
+    };
+    std::vector<Candidate> candidates;
+    std::vector<std::string> accounts;
     for (size_t i = 1; i < rows.size(); ++i) {
         const auto& cells = rows[i];
-        const size_t rowNo = i + 1;
         bool blank = true;
         for (const auto& c : cells) blank = blank && trimSpace(c).empty();
         if (blank) continue;
@@ -611,58 +574,84 @@ Answer handleUserImportData(SystemAPI& api, const std::string& body) {
             if (it == column.end() || it->second >= cells.size()) return "";
             return trimSpace(cells[it->second]);
         };
-        std::string account = cell("用户账号");
-        std::string nick = cell("用户昵称");
-        std::string n = std::to_string(rowNo);
-        if (account.empty()) {
-            errors.push_back("第 " + n + " 行的用户账号为空！");
-            continue;
-        }
-        if (nick.empty()) {
-            errors.push_back("第 " + n + " 行的用户昵称为空！");
-            continue;
-        }
-        if (UserService::GetUserByUsername(account)->UserId >= 1) {
-            errors.push_back("第 " + n + " 行的用户账号 " + account + " 已存在！");
-            continue;
-        }
-        if (auto seen = acceptedAt.find(account); seen != acceptedAt.end()) {
-            errors.push_back("第 " + n + " 行的用户账号 " + account + " 与第 " + std::to_string(seen->second) +
-                             " 行重复！");
-            continue;
-        }
-        acceptedAt[account] = rowNo;
-        auto hash = password::Generate(AppConfig().Velmor.ImportUserPassword);
-        if (!hash) {
+        Candidate c{i + 1, cell("用户账号"), cell("用户昵称"), toLowerAscii(cell("性别")), cell("用户邮箱"), cell("手机号码")};
+        if (!c.account.empty() && !c.nick.empty()) accounts.push_back(c.account);
+        candidates.push_back(std::move(c));
+    }
+    sheet->clear();
+
+    // Every account of one import gets the same known initial password, so
+    // one hash serves them all.
+    std::string hash;
+    if (!accounts.empty()) {
+        auto made = password::Generate(AppConfig().Velmor.ImportUserPassword);
+        if (!made) {
             api.operlog->Log("批量导入用户资料[导入失败]", kBusinessImport, false);
-            return errorMsg("导入失败：" + hash.message());
+            return errorMsg("导入失败：" + made.message());
         }
-        std::string sex = toLowerAscii(cell("性别"));
-        SaveUser u;
-        u.UserName = account;
-        u.NickName = nick;
-        if (sex == "m" || sex == "male" || sex == "男" || sex == "男性") u.Sex = "0";
-        else if (sex == "f" || sex == "female" || sex == "女" || sex == "女性") u.Sex = "1";
-        u.Email = cell("用户邮箱");
-        u.Phonenumber = cell("手机号码");
-        u.Password = *hash;
-        u.Status = "0";
-        u.CreateBy = creator;
-        accepted.push_back(std::move(u));
+        hash = std::move(*made);
     }
 
-    if (!errors.empty()) {
-        std::vector<std::string> numbered;
-        for (size_t i = 0; i < errors.size(); ++i) numbered.push_back(std::to_string(i + 1) + "、" + errors[i]);
+    const std::string creator = GetCurrentUserName();
+    ImportErrors errors;
+    bool accepted = false;
+    auto count = api.userService->ImportUsers(accounts, [&](const std::unordered_set<std::string>& stored) {
+        std::vector<SaveUser> users;
+        std::map<std::string, size_t> acceptedAt;  // account → its sheet row
+        for (const auto& c : candidates) {
+            const std::string n = std::to_string(c.rowNo);
+            if (c.account.empty()) {
+                errors.Add("第 " + n + " 行的用户账号为空！");
+                continue;
+            }
+            if (c.nick.empty()) {
+                errors.Add("第 " + n + " 行的用户昵称为空！");
+                continue;
+            }
+            const char* tooLong = !FitsInCell(c.account) ? "用户账号"
+                                  : !FitsInCell(c.nick)  ? "用户昵称"
+                                  : !FitsInCell(c.email) ? "用户邮箱"
+                                  : !FitsInCell(c.phone) ? "手机号码"
+                                                         : nullptr;
+            if (tooLong) {
+                errors.Add("第 " + n + " 行的" + tooLong + "超过" + std::to_string(kMaxCellChars) + "个字符！");
+                continue;
+            }
+            if (stored.count(c.account)) {
+                errors.Add("第 " + n + " 行的用户账号 " + c.account + " 已存在！");
+                continue;
+            }
+            if (auto seen = acceptedAt.find(c.account); seen != acceptedAt.end()) {
+                errors.Add("第 " + n + " 行的用户账号 " + c.account + " 与第 " + std::to_string(seen->second) +
+                           " 行重复！");
+                continue;
+            }
+            acceptedAt[c.account] = c.rowNo;
+            SaveUser u;
+            u.UserName = c.account;
+            u.NickName = c.nick;
+            if (c.sex == "m" || c.sex == "male" || c.sex == "男" || c.sex == "男性") u.Sex = "0";
+            else if (c.sex == "f" || c.sex == "female" || c.sex == "女" || c.sex == "女性") u.Sex = "1";
+            u.Email = c.email;
+            u.Phonenumber = c.phone;
+            u.Password = hash;
+            u.Status = "0";
+            u.CreateBy = creator;
+            users.push_back(std::move(u));
+        }
+        accepted = !users.empty();
+        if (!errors.Empty()) users.clear();
+        return users;
+    });
+
+    if (!errors.Empty()) {
         api.operlog->Log("批量导入用户资料[数据校验失败]", kBusinessImport, false);
-        return errorMsg("导入失败，共 " + std::to_string(errors.size()) + " 条数据错误：<br/>" +
-                        join(numbered, "<br/>"));
+        return errorMsg("导入失败，共 " + std::to_string(errors.Count()) + " 条数据错误：<br/>" + errors.Joined());
     }
-    if (accepted.empty()) {
+    if (count && !accepted) {
         api.operlog->Log("批量导入用户资料[没有有效数据]", kBusinessImport, false);
         return errorMsg("没有有效数据需要导入！");
     }
-    auto count = api.userService->BatchImportUsers(accepted);
     if (!count) {
         api.operlog->Log("批量导入用户资料[导入失败]", kBusinessImport, false);
         return errorMsg("导入失败：" + count.message());

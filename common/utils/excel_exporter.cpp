@@ -180,6 +180,23 @@ Status WriteValue(lxw_worksheet* ws, lxw_row_t row, lxw_col_t col, const Json* v
     return Status::Ok();
 }
 
+Status WriteCell(lxw_worksheet* ws, lxw_row_t row, lxw_col_t col, const CellValue& cell, lxw_format* f) {
+    lxw_error err = std::visit(
+        [&](const auto& v) {
+            using V = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<V, std::string>) {
+                return v.empty() ? worksheet_write_blank(ws, row, col, f) : worksheet_write_string(ws, row, col, v.c_str(), f);
+            } else {
+                const double d = static_cast<double>(v);
+                return std::isfinite(d) ? worksheet_write_number(ws, row, col, d, f) : worksheet_write_blank(ws, row, col, f);
+            }
+        },
+        cell);
+    if (err != LXW_NO_ERROR)
+        return Status("写入单元格 " + ExcelColumnName(col + 1) + std::to_string(row + 1) + " 失败: " + LxwError(err));
+    return Status::Ok();
+}
+
 Status Check(lxw_error err) {
     return err == LXW_NO_ERROR ? Status::Ok() : Status(LxwError(err));
 }
@@ -235,6 +252,11 @@ ExcelExporter& ExcelExporter::SetData(nlohmann::ordered_json data) {
     return *this;
 }
 
+ExcelExporter& ExcelExporter::SetCells(std::vector<std::vector<CellValue>> rows) {
+    Cells = std::move(rows);
+    return *this;
+}
+
 ExcelExporter& ExcelExporter::ClearData() {
     Data.reset();
     return *this;
@@ -283,7 +305,7 @@ ExcelExporter& ExcelExporter::SetHeadersFromExportTags(const std::vector<ExportF
 }
 
 Result<std::string> ExcelExporter::ExportToBytes() {
-    if (!Data) return Error("数据不能为空");
+    if (!Data && !Cells) return Error("数据不能为空");
     if (Headers.empty() || Fields.empty()) return Error("表头或字段名不能为空");
     if (!Options) Options = std::make_shared<ExportOptions>();
     ExportOptions& o = *Options;
@@ -357,13 +379,13 @@ Result<std::string> ExcelExporter::ExportToBytes() {
         }
     }
 
-    if (!Data->is_array()) return Error("数据必须是切片类型");
+    if (!Cells && !Data->is_array()) return Error("数据必须是切片类型");
 
     // Two fills at most, so each data style is made once, not per row.
     lxw_format* oddStyle = nullptr;
     lxw_format* evenStyle = nullptr;
-    size_t i = 0;
-    for (const Json& item : *Data) {
+    const size_t nrows = Cells ? Cells->size() : Data->size();
+    for (size_t i = 0; i < nrows; ++i) {
         bool even = o.EnableStripe && i % 2 == 1;
         lxw_format*& style = even ? evenStyle : oddStyle;
         if (!style) {
@@ -374,7 +396,16 @@ Result<std::string> ExcelExporter::ExportToBytes() {
         if (static_cast<uint64_t>(row) + 1 + i >= LXW_ROW_MAX)
             return Error(LxwError(LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE));
         auto sheetRow = static_cast<lxw_row_t>(row + 1 + i);
-        for (size_t j = 0; j < ncols; ++j) {
+        for (size_t j = 0; j < ncols && Cells; ++j) {
+            const auto& cells = (*Cells)[i];
+            CellValue cell = j < cells.size() ? cells[j] : CellValue(std::string());
+            const bool masked = !o.MaskFields.empty() && j < Fields.size() && Contains(o.MaskFields, Fields[j]);
+            if (auto* text = std::get_if<std::string>(&cell); masked && text && !text->empty())
+                cell = maskSensitiveValue(*text);
+            if (Status s = WriteCell(ws, sheetRow, static_cast<lxw_col_t>(j), cell, style); !s) return s.error();
+        }
+        for (size_t j = 0; j < ncols && !Cells; ++j) {
+            const Json& item = (*Data)[i];
             const Json* v = nullptr;
             if (item.is_object() && j < Fields.size()) {
                 auto it = item.find(Fields[j]);
@@ -390,7 +421,6 @@ Result<std::string> ExcelExporter::ExportToBytes() {
         }
         if (Status s = Check(worksheet_set_row(ws, sheetRow, o.DataRowHeight, nullptr)); !s)
             return s.error();
-        ++i;
     }
 
     return file.CloseAndRead();

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -13,6 +14,9 @@
 #include "framework/result/result.h"
 
 namespace corvex {
+
+// A cell given by value: a text (empty for a blank cell) or a number.
+using CellValue = std::variant<std::string, int64_t, double>;
 
 // Sizes in points, widths in the workbook's character units, colours as
 // "#RRGGBB". The member defaults are those of a freshly made exporter.
@@ -60,9 +64,12 @@ public:
     std::vector<std::string> Headers;
     std::vector<std::string> Fields;
     std::vector<double> Widths;
-    // The rows: a JSON array of objects. Unset means no data list at all; any
-    // other JSON kind is "not a list" and refused when exporting.
+    // The rows: a JSON array of objects keyed by Fields. Unset means no data
+    // list at all; any other JSON kind is "not a list" and refused when exporting.
     std::optional<nlohmann::ordered_json> Data;
+    // Or the rows as cells in column order, lighter for large exports; taken
+    // in place of Data when set.
+    std::optional<std::vector<std::vector<CellValue>>> Cells;
     std::shared_ptr<ExportOptions> Options = std::make_shared<ExportOptions>();
 
     ExcelExporter() = default;
@@ -73,6 +80,7 @@ public:
     // A JSON null leaves the data unset.
     ExcelExporter& SetData(nlohmann::ordered_json data);
     ExcelExporter& ClearData();
+    ExcelExporter& SetCells(std::vector<std::vector<CellValue>> rows);
     ExcelExporter& SetOptions(ExportOptions options);
     ExcelExporter& SetOptions(std::shared_ptr<ExportOptions> options);
     ExcelExporter& SetHeadersAndFields(std::vector<std::string> headers,

@@ -33,9 +33,12 @@ Result<std::string> WorkbookFile::CloseAndRead() {
     lxw_error err = workbook_close(wb_);  // frees the workbook on every outcome
     wb_ = nullptr;
     if (err != LXW_NO_ERROR) return Error(std::string("写入Excel缓冲区失败: ") + lxw_strerror(err));
-    std::ifstream in(path_, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad() || !in.is_open()) return Error(std::string("写入Excel缓冲区失败: ") + std::strerror(errno));
+    std::ifstream in(path_, std::ios::binary | std::ios::ate);
+    if (!in.is_open()) return Error(std::string("写入Excel缓冲区失败: ") + std::strerror(errno));
+    std::string bytes(static_cast<size_t>(in.tellg()), '\0');
+    in.seekg(0);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (in.bad()) return Error(std::string("写入Excel缓冲区失败: ") + std::strerror(errno));
     return bytes;
 }
 

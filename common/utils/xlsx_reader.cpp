@@ -12,7 +12,9 @@
 #include <string_view>
 #include <unordered_map>
 
-#include <pugixml.hpp>
+// Declares the limits on entity expansion, which the library has.
+#define XML_DTD
+#include <expat.h>
 #include <zip.h>
 
 namespace corvex {
@@ -22,48 +24,115 @@ namespace {
 constexpr int kMaxRow = 1048576;
 constexpr int kMaxCol = 16384;
 constexpr const char* kNotWorkbook = "不是有效的xlsx文件";
+// Texts of the workbook that an error text quotes are cut to this many bytes.
+constexpr size_t kQuotedBytes = 64;
 
 struct ZipDiscard {
     void operator()(zip_t* z) const { zip_discard(z); }
 };
 using ZipPtr = std::unique_ptr<zip_t, ZipDiscard>;
 
-// ---- XML helpers: workbooks from other tools may prefix every element
-// ("x:row"), so names are compared without their prefix.
-
-std::string_view LocalName(const char* name) {
-    const char* colon = std::strrchr(name, ':');
-    return colon ? std::string_view(colon + 1) : std::string_view(name);
+// A text of the workbook as an error text quotes it, cut at a character boundary.
+std::string Quoted(std::string_view s) {
+    if (s.size() <= kQuotedBytes) return std::string(s);
+    size_t cut = kQuotedBytes;
+    while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;
+    return std::string(s.substr(0, cut)) + "…";
 }
 
-template <typename F>
-void ForEachChild(pugi::xml_node parent, std::string_view local, F&& f) {
-    for (pugi::xml_node n = parent.first_child(); n; n = n.next_sibling())
-        if (n.type() == pugi::node_element && LocalName(n.name()) == local) f(n);
+// What the reader keeps (texts, cells, tables) may grow to a few times what it
+// has unpacked, and to a floor that any small workbook stays under.
+struct Budget {
+    static constexpr size_t kPerUnpackedByte = 4;
+    static constexpr size_t kFloor = 64u << 20;
+    size_t unpacked = 0;
+    size_t kept = 0;
+    bool Keep(size_t bytes) {
+        kept += bytes;
+        return kept <= std::max(kFloor, kPerUnpackedByte * unpacked);
+    }
+};
+
+// ---- XML: every part is streamed through expat in chunks and never held
+// whole. Workbooks from other tools may prefix every element ("x:row"), so
+// names are compared without their prefix.
+
+std::string_view LocalName(std::string_view name) {
+    size_t colon = name.rfind(':');
+    return colon == std::string_view::npos ? name : name.substr(colon + 1);
 }
 
-pugi::xml_node Child(pugi::xml_node parent, std::string_view local) {
-    for (pugi::xml_node n = parent.first_child(); n; n = n.next_sibling())
-        if (n.type() == pugi::node_element && LocalName(n.name()) == local) return n;
-    return {};
+// expat's attributes: name, value, name, value, …, null. Null when absent.
+const char* Attr(const char** atts, std::string_view local) {
+    for (; *atts; atts += 2)
+        if (LocalName(atts[0]) == local) return atts[1];
+    return nullptr;
 }
 
-pugi::xml_attribute Attr(pugi::xml_node node, std::string_view local) {
-    for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute())
-        if (LocalName(a.name()) == local) return a;
-    return {};
+std::string_view AttrText(const char** atts, std::string_view local) {
+    const char* v = Attr(atts, local);
+    return v ? std::string_view(v) : std::string_view();
 }
 
-pugi::xml_node RootElement(const pugi::xml_document& doc) {
-    for (pugi::xml_node n = doc.first_child(); n; n = n.next_sibling())
-        if (n.type() == pugi::node_element) return n;
-    return {};
+// An attribute read as a whole number the way spreadsheets write them: blanks,
+// a sign and digits; fallback when absent, 0 when it holds no number.
+long AttrInt(const char** atts, std::string_view local, long fallback) {
+    const char* v = Attr(atts, local);
+    if (!v) return fallback;
+    while (*v == ' ' || *v == '\t' || *v == '\n' || *v == '\r') ++v;
+    if (*v == '+') ++v;
+    long out = 0;
+    auto [end, ec] = std::from_chars(v, v + std::strlen(v), out);
+    return ec == std::errc() ? out : 0;
 }
 
-// A parsed part keeps its text alive: the document points into it.
-struct XmlPart {
-    std::string text;
-    pugi::xml_document doc;
+// Receives the elements of one part as they stream past; depth is 1 for the
+// root element. Setting failure stops the part with that error text.
+class XmlHandler {
+public:
+    virtual ~XmlHandler() = default;
+    virtual void Start(std::string_view local, const char** atts, int depth) = 0;
+    virtual void End(std::string_view local, int depth) {}
+    virtual void Text(std::string_view text) {}
+    std::string failure;
+};
+
+struct ParseContext {
+    XML_Parser parser = nullptr;
+    XmlHandler* handler = nullptr;
+    int depth = 0;
+
+    void CheckStop() {
+        if (!handler->failure.empty()) XML_StopParser(parser, XML_FALSE);
+    }
+};
+
+void OnStart(void* data, const XML_Char* name, const XML_Char** atts) {
+    auto* c = static_cast<ParseContext*>(data);
+    c->handler->Start(LocalName(name), atts, ++c->depth);
+    c->CheckStop();
+}
+
+void OnEnd(void* data, const XML_Char* name) {
+    auto* c = static_cast<ParseContext*>(data);
+    c->handler->End(LocalName(name), c->depth--);
+    c->CheckStop();
+}
+
+void OnText(void* data, const XML_Char* s, int len) {
+    auto* c = static_cast<ParseContext*>(data);
+    c->handler->Text(std::string_view(s, static_cast<size_t>(len)));
+    c->CheckStop();
+}
+
+// Entity references are never expanded (no DTD is read): a reference stands
+// in the text as it is written.
+void OnDefault(void* data, const XML_Char* s, int len) {
+    if (len >= 3 && s[0] == '&' && s[len - 1] == ';') OnText(data, s, len);
+}
+
+struct ParserFree {
+    void operator()(XML_Parser p) const { XML_ParserFree(p); }
 };
 
 // Cells keep control characters as _xHHHH_; a spreadsheet shows the character.
@@ -99,21 +168,37 @@ std::string DecodeEscapes(std::string_view s) {
     return out;
 }
 
-// Text of a shared-string item or an inline string: plain or rich-text runs;
-// phonetic runs are not shown.
-std::string StringItemText(pugi::xml_node si) {
-    std::string out;
-    for (pugi::xml_node n = si.first_child(); n; n = n.next_sibling()) {
-        if (n.type() != pugi::node_element) continue;
-        std::string_view name = LocalName(n.name());
-        if (name == "t") {
-            out += n.text().get();
-        } else if (name == "r") {
-            ForEachChild(n, "t", [&](pugi::xml_node t) { out += t.text().get(); });
-        }
+// The text of a shared-string item or an inline string, as it streams past
+// below its element at depth `base`: plain text (a "t" child) or rich-text runs
+// ("r" children with a "t"); phonetic runs are not shown.
+class StringItem {
+public:
+    void Start(std::string_view local, int depth, int base) {
+        if (depth == base + 1 && local == "t") textDepth_ = depth;
+        else if (depth == base + 1 && local == "r") inRun_ = true;
+        else if (depth == base + 2 && inRun_ && local == "t") textDepth_ = depth;
     }
-    return DecodeEscapes(out);
-}
+    void End(std::string_view local, int depth, int base) {
+        if (depth == textDepth_) textDepth_ = 0;
+        if (depth == base + 1 && local == "r") inRun_ = false;
+    }
+    void Text(std::string_view s) {
+        if (textDepth_) raw_ += s;
+    }
+    // The shown text; the item is empty afterwards.
+    std::string Take() {
+        std::string out = DecodeEscapes(raw_);
+        raw_.clear();
+        textDepth_ = 0;
+        inRun_ = false;
+        return out;
+    }
+
+private:
+    std::string raw_;
+    int textDepth_ = 0;
+    bool inRun_ = false;
+};
 
 // ---- Part names
 
@@ -187,6 +272,17 @@ bool ParseAddress(std::string_view ref, int* col, int* row) {
     }
     *col = static_cast<int>(c);
     return true;
+}
+
+// Column 1 → "A", 27 → "AA".
+std::string ColumnName(int col) {
+    std::string out;
+    while (col > 0) {
+        int q = (col - 1) / 26;
+        out.insert(out.begin(), static_cast<char>('A' + (col - 1 - 26 * q)));
+        col = q;
+    }
+    return out;
 }
 
 // ---- Number display
@@ -345,6 +441,145 @@ std::string FormatIsoDate(std::string_view text, NumFmt fmt) {
     return date;
 }
 
+
+struct Sheet {
+    std::string name;
+    std::string part;  // empty when the workbook names no part for it
+};
+
+struct Rel {
+    std::string type, target;
+};
+
+class RelsReader : public XmlHandler {
+public:
+    RelsReader(const std::string& part, Budget& budget) : part_(part), budget_(budget) {}
+    void Start(std::string_view local, const char** atts, int depth) override {
+        if (depth != 2 || local != "Relationship" || AttrText(atts, "TargetMode") == "External") return;
+        std::string id(AttrText(atts, "Id"));
+        Rel rel{std::string(AttrText(atts, "Type")), ResolveTarget(part_, AttrText(atts, "Target"))};
+        if (!budget_.Keep(id.size() + rel.type.size() + rel.target.size() + 128)) {
+            failure = "工作簿部件 " + Quoted(RelsPathOf(part_)) + " 过大";
+            return;
+        }
+        rels[std::move(id)] = std::move(rel);
+    }
+    std::map<std::string, Rel> rels;
+
+private:
+    const std::string& part_;
+    Budget& budget_;
+};
+
+class WorkbookReader : public XmlHandler {
+public:
+    WorkbookReader(const std::string& part, Budget& budget) : part_(part), budget_(budget) {}
+    void Start(std::string_view local, const char** atts, int depth) override {
+        if (depth == 1) {
+            if (local != "workbook") failure = std::string(kNotWorkbook) + ": " + Quoted(part_) + " 不是工作簿";
+        } else if (depth == 2 && local == "workbookPr") {
+            std::string_view d = AttrText(atts, "date1904");
+            date1904 = d == "1" || d == "true";
+        } else if (depth == 2 && local == "sheets") {
+            inSheets_ = true;
+        } else if (depth == 3 && inSheets_ && local == "sheet") {
+            std::string name(AttrText(atts, "name")), id(AttrText(atts, "id"));
+            // The name is kept twice: in the sheet list and in the name list.
+            if (!budget_.Keep(2 * name.size() + id.size() + 128)) {
+                failure = "工作簿部件 " + Quoted(part_) + " 过大";
+                return;
+            }
+            sheets.push_back({std::move(name), std::move(id)});
+        }
+    }
+    void End(std::string_view local, int depth) override {
+        if (depth == 2 && local == "sheets") inSheets_ = false;
+    }
+    bool date1904 = false;
+    std::vector<std::pair<std::string, std::string>> sheets;  // name, relationship id
+
+private:
+    const std::string& part_;
+    Budget& budget_;
+    bool inSheets_ = false;
+};
+
+// The shared strings as one text and the end of each item in it.
+struct SharedStrings {
+    // More items than one sheet may hold cells cannot be needed.
+    static constexpr size_t kMaxItems = XlsxReader::kMaxSheetCells;
+    std::string text;
+    std::vector<uint32_t> ends;
+
+    size_t size() const { return ends.size(); }
+    std::string at(size_t i) const {
+        size_t begin = i == 0 ? 0 : ends[i - 1];
+        return text.substr(begin, ends[i] - begin);
+    }
+};
+
+class SharedStringsReader : public XmlHandler {
+public:
+    SharedStringsReader(SharedStrings& out, Budget& budget) : out_(out), budget_(budget) {}
+    void Start(std::string_view local, const char** atts, int depth) override {
+        if (depth == 2 && local == "si") inItem_ = true;
+        else if (inItem_) item_.Start(local, depth, 2);
+    }
+    void End(std::string_view local, int depth) override {
+        if (!inItem_) return;
+        if (depth > 2) {
+            item_.End(local, depth, 2);
+            return;
+        }
+        inItem_ = false;
+        std::string shown = item_.Take();
+        if (out_.size() >= SharedStrings::kMaxItems || !budget_.Keep(shown.size() + sizeof(uint32_t))) {
+            failure = "工作簿的共享字符串过多";
+            return;
+        }
+        out_.text += shown;
+        out_.ends.push_back(static_cast<uint32_t>(out_.text.size()));
+    }
+    void Text(std::string_view s) override {
+        if (inItem_) item_.Text(s);
+    }
+
+private:
+    SharedStrings& out_;
+    Budget& budget_;
+    StringItem item_;
+    bool inItem_ = false;
+};
+
+class StylesReader : public XmlHandler {
+public:
+    StylesReader(std::vector<int>& xfNumFmt, std::unordered_map<int, NumFmt>& custom, Budget& budget)
+        : xfNumFmt_(xfNumFmt), custom_(custom), budget_(budget) {}
+    void Start(std::string_view local, const char** atts, int depth) override {
+        if (depth == 2) section_ = std::string(local);
+        if (depth != 3) return;
+        if (section_ == "numFmts" && local == "numFmt") {
+            custom_[static_cast<int>(AttrInt(atts, "numFmtId", -1))] = ClassifyFormatCode(AttrText(atts, "formatCode"));
+            keep(64);
+        } else if (section_ == "cellXfs" && local == "xf") {
+            xfNumFmt_.push_back(static_cast<int>(AttrInt(atts, "numFmtId", 0)));
+            keep(sizeof(int));
+        }
+    }
+    void End(std::string_view, int depth) override {
+        if (depth == 2) section_.clear();
+    }
+
+private:
+    void keep(size_t bytes) {
+        if (!budget_.Keep(bytes)) failure = "工作簿的样式过多";
+    }
+    std::vector<int>& xfNumFmt_;
+    std::unordered_map<int, NumFmt>& custom_;
+    Budget& budget_;
+    std::string section_;
+};
+
 std::optional<double> ParseNumber(std::string_view s) {
     double v = 0;
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
@@ -352,10 +587,16 @@ std::optional<double> ParseNumber(std::string_view s) {
     return v;
 }
 
-struct Sheet {
-    std::string name;
-    std::string part;  // empty when the workbook names no part for it
-};
+// A shared-string index: an unsigned decimal integer, nothing else.
+std::optional<size_t> ParseIndex(std::string_view s) {
+    if (s.empty() || s.size() > 10) return std::nullopt;
+    size_t v = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9') return std::nullopt;
+        v = v * 10 + static_cast<size_t>(c - '0');
+    }
+    return v;
+}
 
 }  // namespace
 
@@ -363,11 +604,12 @@ struct XlsxReader::Impl {
     ZipPtr zip;
     std::vector<std::string> sheetNames;
     std::vector<Sheet> sheets;
-    std::vector<std::string> sharedStrings;
+    SharedStrings sharedStrings;
     std::vector<int> xfNumFmt;  // numFmtId of each cell style
     std::unordered_map<int, NumFmt> customFormats;
     bool date1904 = false;
     std::map<size_t, XlsxRows> cache;
+    Budget budget;
 
     zip_int64_t Locate(const std::string& name) const {
         zip_int64_t idx = zip_name_locate(zip.get(), name.c_str(), 0);
@@ -375,8 +617,11 @@ struct XlsxReader::Impl {
         return idx;
     }
 
-    Result<std::string> ReadPart(const std::string& name, zip_int64_t idx) const {
-        const std::string tooLarge = "工作簿部件 " + name + " 解压后超过 " +
+    // Streams a part through the handler; false when the package lacks it.
+    Result<bool> Stream(const std::string& name, XmlHandler& handler) {
+        zip_int64_t idx = Locate(name);
+        if (idx < 0) return false;
+        const std::string tooLarge = "工作簿部件 " + Quoted(name) + " 解压后超过 " +
                                      std::to_string(kMaxPartBytes >> 20) + " MiB";
         zip_stat_t st;
         zip_stat_init(&st);
@@ -384,61 +629,44 @@ struct XlsxReader::Impl {
             (st.valid & ZIP_STAT_SIZE) && st.size > kMaxPartBytes)
             return Error(tooLarge);
         zip_file_t* f = zip_fopen_index(zip.get(), static_cast<zip_uint64_t>(idx), 0);
-        if (!f) return Error("读取工作簿部件 " + name + " 失败: " + zip_strerror(zip.get()));
-        std::string out;
-        if ((st.valid & ZIP_STAT_SIZE) && st.size <= kMaxPartBytes) out.reserve(st.size);
+        if (!f) return Error("读取工作簿部件 " + Quoted(name) + " 失败: " + zip_strerror(zip.get()));
+        std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> file(f, zip_fclose);
+
+        std::unique_ptr<std::remove_pointer_t<XML_Parser>, ParserFree> parser(XML_ParserCreate(nullptr));
+        if (!parser) return Error("读取工作簿部件 " + Quoted(name) + " 失败: 内存不足");
+        XML_Parser p = parser.get();
+        // Attribute values are the one place entities are still expanded: no
+        // more than a little beyond what the part itself holds.
+        XML_SetBillionLaughsAttackProtectionActivationThreshold(p, 1u << 20);
+        XML_SetBillionLaughsAttackProtectionMaximumAmplification(p, 1.0f);
+        ParseContext ctx{p, &handler, 0};
+        XML_SetUserData(p, &ctx);
+        XML_SetElementHandler(p, OnStart, OnEnd);
+        XML_SetCharacterDataHandler(p, OnText);
+        XML_SetDefaultHandler(p, OnDefault);
+
+        size_t total = 0;
         char buf[64 * 1024];
-        // The declared size may lie: count what actually comes out.
         while (true) {
-            zip_int64_t n = zip_fread(f, buf, sizeof buf);
-            if (n < 0) {
-                std::string why = zip_file_strerror(f);
-                zip_fclose(f);
-                return Error("读取工作簿部件 " + name + " 失败: " + why);
+            // The declared size may lie: count what actually comes out.
+            zip_int64_t n = zip_fread(file.get(), buf, sizeof buf);
+            if (n < 0) return Error("读取工作簿部件 " + Quoted(name) + " 失败: " + zip_file_strerror(file.get()));
+            total += static_cast<size_t>(n);
+            budget.unpacked += static_cast<size_t>(n);
+            if (total > kMaxPartBytes) return Error(tooLarge);
+            if (XML_Parse(p, buf, static_cast<int>(n), n == 0) == XML_STATUS_ERROR) {
+                if (!handler.failure.empty()) return Error(handler.failure);
+                return Error("工作簿部件 " + Quoted(name) + " 不是有效的XML: " + XML_ErrorString(XML_GetErrorCode(p)));
             }
-            if (n == 0) break;
-            if (out.size() + static_cast<size_t>(n) > kMaxPartBytes) {
-                zip_fclose(f);
-                return Error(tooLarge);
-            }
-            out.append(buf, static_cast<size_t>(n));
+            if (n == 0) return true;
         }
-        zip_fclose(f);
-        return out;
     }
 
-    // Reads and parses a part; a missing part gives an empty optional.
-    Result<std::optional<std::unique_ptr<XmlPart>>> LoadXml(const std::string& name) const {
-        zip_int64_t idx = Locate(name);
-        if (idx < 0) return std::optional<std::unique_ptr<XmlPart>>();
-        auto text = ReadPart(name, idx);
-        if (!text) return text.error();
-        auto part = std::make_unique<XmlPart>();
-        part->text = std::move(*text);
-        // No DTD processing and no entities beyond the predefined ones.
-        unsigned opts = pugi::parse_default | pugi::parse_ws_pcdata;
-        pugi::xml_parse_result r =
-            part->doc.load_buffer_inplace(part->text.data(), part->text.size(), opts, pugi::encoding_auto);
-        if (!r) return Error("工作簿部件 " + name + " 不是有效的XML: " + r.description());
-        return std::optional<std::unique_ptr<XmlPart>>(std::move(part));
-    }
-
-    struct Rel {
-        std::string type, target;
-    };
-
-    Result<std::map<std::string, Rel>> LoadRels(const std::string& part) const {
-        std::map<std::string, Rel> rels;
-        std::string relsPath = RelsPathOf(part);
-        auto xml = LoadXml(relsPath);
-        if (!xml) return xml.error();
-        if (!*xml) return rels;
-        ForEachChild(RootElement((**xml)->doc), "Relationship", [&](pugi::xml_node n) {
-            if (std::string_view(Attr(n, "TargetMode").value()) == "External") return;
-            rels[Attr(n, "Id").value()] = {Attr(n, "Type").value(),
-                                           ResolveTarget(part, Attr(n, "Target").value())};
-        });
-        return rels;
+    Result<std::map<std::string, Rel>> LoadRels(const std::string& part) {
+        RelsReader reader(part, budget);
+        auto read = Stream(RelsPathOf(part), reader);
+        if (!read) return read.error();
+        return std::move(reader.rels);
     }
 
     Status Load() {
@@ -450,24 +678,21 @@ struct XlsxReader::Impl {
             if (EndsWith(rel.type, "/officeDocument")) workbookPart = rel.target;
         if (workbookPart.empty()) workbookPart = "xl/workbook.xml";
 
-        auto wbXml = LoadXml(workbookPart);
-        if (!wbXml) return wbXml.status();
-        if (!*wbXml) return Status(std::string(kNotWorkbook) + ": 缺少工作簿部件 " + workbookPart);
-        pugi::xml_node wb = RootElement((**wbXml)->doc);
-        if (LocalName(wb.name()) != "workbook")
-            return Status(std::string(kNotWorkbook) + ": " + workbookPart + " 不是工作簿");
-        std::string_view d1904 = Attr(Child(wb, "workbookPr"), "date1904").value();
-        date1904 = d1904 == "1" || d1904 == "true";
+        WorkbookReader wb(workbookPart, budget);
+        auto read = Stream(workbookPart, wb);
+        if (!read) return read.status();
+        if (!*read) return Status(std::string(kNotWorkbook) + ": 缺少工作簿部件 " + Quoted(workbookPart));
+        date1904 = wb.date1904;
 
         auto rels = LoadRels(workbookPart);
         if (!rels) return rels.status();
-        ForEachChild(Child(wb, "sheets"), "sheet", [&](pugi::xml_node s) {
-            Sheet sheet{s.attribute("name").value(), ""};
-            auto it = rels->find(Attr(s, "id").value());
+        for (auto& [name, id] : wb.sheets) {
+            Sheet sheet{std::move(name), ""};
+            auto it = rels->find(id);
             if (it != rels->end()) sheet.part = it->second.target;
             sheetNames.push_back(sheet.name);
             sheets.push_back(std::move(sheet));
-        });
+        }
 
         std::string sstPart, stylesPart;
         for (const auto& [id, rel] : *rels) {
@@ -475,107 +700,184 @@ struct XlsxReader::Impl {
             if (EndsWith(rel.type, "/styles")) stylesPart = rel.target;
         }
         if (!sstPart.empty()) {
-            auto sst = LoadXml(sstPart);
-            if (!sst) return sst.status();
-            if (*sst)
-                ForEachChild(RootElement((**sst)->doc), "si",
-                             [&](pugi::xml_node si) { sharedStrings.push_back(StringItemText(si)); });
+            SharedStringsReader sst(sharedStrings, budget);
+            if (auto r = Stream(sstPart, sst); !r) return r.status();
         }
         if (!stylesPart.empty()) {
-            auto styles = LoadXml(stylesPart);
-            if (!styles) return styles.status();
-            if (*styles) LoadStyles(RootElement((**styles)->doc));
+            StylesReader styles(xfNumFmt, customFormats, budget);
+            if (auto r = Stream(stylesPart, styles); !r) return r.status();
         }
         return Status::Ok();
     }
 
-    void LoadStyles(pugi::xml_node root) {
-        ForEachChild(Child(root, "numFmts"), "numFmt", [&](pugi::xml_node f) {
-            customFormats[Attr(f, "numFmtId").as_int(-1)] = ClassifyFormatCode(Attr(f, "formatCode").value());
-        });
-        ForEachChild(Child(root, "cellXfs"), "xf",
-                     [&](pugi::xml_node xf) { xfNumFmt.push_back(Attr(xf, "numFmtId").as_int(0)); });
-    }
-
-    NumFmt FormatOfStyle(int styleIndex) const {
+    NumFmt FormatOfStyle(long styleIndex) const {
         if (styleIndex < 0 || static_cast<size_t>(styleIndex) >= xfNumFmt.size()) return {};
         int id = xfNumFmt[static_cast<size_t>(styleIndex)];
         auto it = customFormats.find(id);
         return it != customFormats.end() ? it->second : BuiltinFormat(id);
     }
 
-    std::string CellText(pugi::xml_node c) const {
-        std::string_view type = Attr(c, "t").value();
-        pugi::xml_node v = Child(c, "v");
-        std::string_view raw = v.text().get();
+    // One cell as it streamed past: its attributes, the text of its first
+    // "v" child and of its inline string.
+    struct CellData {
+        std::string type;
+        long style = 0;
+        int col = 0;
+        std::string value;
+        StringItem inlineText;
+    };
+
+    Result<std::string> CellText(const std::string& sheet, int row, CellData& c) const {
+        const std::string_view type = c.type;
+        const std::string_view raw = c.value;
         if (type == "s") {
-            auto idx = ParseNumber(raw);
-            if (!idx || *idx < 0 || *idx >= static_cast<double>(sharedStrings.size())) return "";
-            return sharedStrings[static_cast<size_t>(*idx)];
+            if (raw.empty()) return std::string();
+            const std::string where = "工作表 " + Quoted(sheet) + " 的单元格 " + ColumnName(c.col) + std::to_string(row);
+            auto idx = ParseIndex(raw);
+            if (!idx) return Error(where + " 的共享字符串编号无效: " + Quoted(raw));
+            if (*idx >= sharedStrings.size())
+                return Error(where + " 的共享字符串编号 " + std::to_string(*idx) + " 超出共享字符串表（共 " +
+                             std::to_string(sharedStrings.size()) + " 条）");
+            return sharedStrings.at(*idx);
         }
-        if (type == "inlineStr") return StringItemText(Child(c, "is"));
+        if (type == "inlineStr") return c.inlineText.Take();
         if (type == "str" || type == "e") return DecodeEscapes(raw);
-        if (type == "b") return raw.empty() ? "" : (raw == "0" ? "FALSE" : "TRUE");
-        NumFmt fmt = FormatOfStyle(Attr(c, "s").as_int(0));
-        if (type == "d") return raw.empty() ? "" : FormatIsoDate(raw, fmt);
-        if (raw.empty()) return "";
+        if (type == "b") return std::string(raw.empty() ? "" : (raw == "0" ? "FALSE" : "TRUE"));
+        NumFmt fmt = FormatOfStyle(c.style);
+        if (type == "d") return raw.empty() ? std::string() : FormatIsoDate(raw, fmt);
+        if (raw.empty()) return std::string();
         auto num = ParseNumber(raw);
         if (!num) return std::string(raw);
         if (fmt.kind != DateKind::None) return FormatSerial(*num, fmt, date1904);
         return FormatGeneral(*num);
     }
 
-    Result<XlsxRows> ParseSheet(size_t index) const {
-        const Sheet& sheet = sheets[index];
-        if (sheet.part.empty()) return Error("工作表 " + sheet.name + " 没有对应的部件");
-        auto xml = LoadXml(sheet.part);
-        if (!xml) return xml.error();
-        if (!*xml) return Error("工作表 " + sheet.name + " 的部件 " + sheet.part + " 不存在");
-        pugi::xml_node data = Child(RootElement((**xml)->doc), "sheetData");
+    class SheetReader : public XmlHandler {
+    public:
+        SheetReader(const Impl& impl, const std::string& sheet, Budget& budget)
+            : impl_(impl), sheet_(sheet), budget_(budget), tooLarge_("工作表 " + Quoted(sheet) + " 过大") {}
 
-        XlsxRows rows;
-        size_t cells = 0;
-        const std::string tooLarge = "工作表 " + sheet.name + " 过大";
-        int lastRow = 0;
-        for (pugi::xml_node row = data.first_child(); row; row = row.next_sibling()) {
-            if (row.type() != pugi::node_element || LocalName(row.name()) != "row") continue;
-            int r = Attr(row, "r").as_int(lastRow + 1);
-            if (r < 1 || r > kMaxRow) return Error("工作表 " + sheet.name + " 的行号无效");
-            lastRow = r;
-            int lastCol = 0;
-            for (pugi::xml_node c = row.first_child(); c; c = c.next_sibling()) {
-                if (c.type() != pugi::node_element || LocalName(c.name()) != "c") continue;
-                int col = lastCol + 1;
-                if (pugi::xml_attribute ref = Attr(c, "r")) {
-                    if (!ParseAddress(ref.value(), &col, nullptr))
-                        return Error("工作表 " + sheet.name + " 的单元格地址无效: " + ref.value());
+        void Start(std::string_view local, const char** atts, int depth) override {
+            if (depth == 2) {
+                inData_ = !dataSeen_ && local == "sheetData";
+                dataSeen_ = dataSeen_ || inData_;
+                return;
+            }
+            if (!inData_) return;
+            if (depth == 3 && local == "row") {
+                long r = AttrInt(atts, "r", lastRow_ + 1);
+                if (r < 1 || r > kMaxRow) {
+                    failure = "工作表 " + Quoted(sheet_) + " 的行号无效";
+                    return;
                 }
-                if (col > kMaxCol) return Error("工作表 " + sheet.name + " 的列号无效");
-                lastCol = col;
-                std::string text = CellText(c);
-                if (text.empty()) continue;
-                if (rows.size() < static_cast<size_t>(r)) {
-                    cells += static_cast<size_t>(r) - rows.size();
-                    if (cells > kMaxSheetCells) return Error(tooLarge);
-                    rows.resize(static_cast<size_t>(r));
+                row_ = lastRow_ = static_cast<int>(r);
+                lastCol_ = 0;
+            } else if (depth == 4 && row_ && local == "c") {
+                inCell_ = true;
+                cell_ = CellData();
+                cell_.col = lastCol_ + 1;
+                if (const char* ref = Attr(atts, "r")) {
+                    if (!ParseAddress(ref, &cell_.col, nullptr)) {
+                        failure = "工作表 " + Quoted(sheet_) + " 的单元格地址无效: " + Quoted(ref);
+                        return;
+                    }
                 }
-                auto& cellsOfRow = rows[static_cast<size_t>(r - 1)];
-                if (cellsOfRow.size() < static_cast<size_t>(col)) {
-                    cells += static_cast<size_t>(col) - cellsOfRow.size();
-                    if (cells > kMaxSheetCells) return Error(tooLarge);
-                    cellsOfRow.resize(static_cast<size_t>(col));
+                if (cell_.col > kMaxCol) {
+                    failure = "工作表 " + Quoted(sheet_) + " 的列号无效";
+                    return;
                 }
-                cellsOfRow[static_cast<size_t>(col - 1)] = std::move(text);
+                lastCol_ = cell_.col;
+                cell_.type = AttrText(atts, "t");
+                cell_.style = AttrInt(atts, "s", 0);
+                seenValue_ = seenInline_ = false;
+            } else if (depth == 5 && inCell_) {
+                if (local == "v" && !seenValue_) inValue_ = seenValue_ = true;
+                else if (local == "is" && !seenInline_) inInline_ = seenInline_ = true;
+            } else if (inInline_) {
+                cell_.inlineText.Start(local, depth, 5);
             }
         }
-        return rows;
+
+        void End(std::string_view local, int depth) override {
+            if (inInline_ && depth > 5) {
+                cell_.inlineText.End(local, depth, 5);
+            } else if (depth == 5) {
+                inValue_ = inInline_ = false;
+            } else if (depth == 4 && inCell_) {
+                inCell_ = false;
+                place();
+            } else if (depth == 3) {
+                row_ = 0;
+            } else if (depth == 2) {
+                inData_ = false;
+            }
+        }
+
+        void Text(std::string_view s) override {
+            if (inValue_) cell_.value += s;
+            else if (inInline_) cell_.inlineText.Text(s);
+        }
+
+        XlsxRows rows;
+
+    private:
+        bool keep(size_t slots, size_t bytes) {
+            cells_ += slots;
+            if (cells_ > kMaxSheetCells || !budget_.Keep(bytes)) {
+                failure = tooLarge_;
+                return false;
+            }
+            return true;
+        }
+
+        void place() {
+            auto text = impl_.CellText(sheet_, row_, cell_);
+            if (!text) {
+                failure = text.message();
+                return;
+            }
+            if (text->empty()) return;
+            const size_t r = static_cast<size_t>(row_), c = static_cast<size_t>(cell_.col);
+            if (rows.size() < r) {
+                if (!keep(r - rows.size(), (r - rows.size()) * sizeof(std::vector<std::string>))) return;
+                rows.resize(r);
+            }
+            auto& cells = rows[r - 1];
+            if (cells.size() < c) {
+                if (!keep(c - cells.size(), (c - cells.size()) * sizeof(std::string))) return;
+                cells.resize(c);
+            }
+            // Short texts live inside the string itself.
+            if (text->size() >= sizeof(std::string) && !keep(0, text->size() + 1)) return;
+            cells[c - 1] = std::move(*text);
+        }
+
+        const Impl& impl_;
+        const std::string& sheet_;
+        Budget& budget_;
+        const std::string tooLarge_;
+        size_t cells_ = 0;
+        bool inData_ = false, dataSeen_ = false;
+        int row_ = 0, lastRow_ = 0, lastCol_ = 0;
+        bool inCell_ = false, inValue_ = false, inInline_ = false, seenValue_ = false, seenInline_ = false;
+        CellData cell_;
+    };
+
+    Result<XlsxRows> ParseSheet(size_t index) {
+        const Sheet& sheet = sheets[index];
+        if (sheet.part.empty()) return Error("工作表 " + Quoted(sheet.name) + " 没有对应的部件");
+        SheetReader reader(*this, sheet.name, budget);
+        auto read = Stream(sheet.part, reader);
+        if (!read) return read.error();
+        if (!*read) return Error("工作表 " + Quoted(sheet.name) + " 的部件 " + Quoted(sheet.part) + " 不存在");
+        return std::move(reader.rows);
     }
 
     Result<size_t> SheetIndex(const std::string& name) const {
         if (!zip) return Error("工作簿已关闭");
         for (size_t i = 0; i < sheets.size(); ++i)
             if (sheets[i].name == name) return i;
-        return Error("工作表 " + name + " 不存在");
+        return Error("工作表 " + Quoted(name) + " 不存在");
     }
 
     Result<size_t> FirstSheet() const {
@@ -596,7 +898,7 @@ struct XlsxReader::Impl {
 
     Result<std::string> Cell(size_t index, const std::string& address) {
         int col = 0, row = 0;
-        if (!ParseAddress(address, &col, &row)) return Error("无效的单元格地址: " + address);
+        if (!ParseAddress(address, &col, &row)) return Error("无效的单元格地址: " + Quoted(address));
         auto it = cache.find(index);
         if (it == cache.end()) {
             auto rows = ParseSheet(index);

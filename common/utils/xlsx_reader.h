@@ -1,6 +1,12 @@
 #pragma once
 // Reads the cells of an uploaded .xlsx workbook as the texts a spreadsheet
 // shows, for the Excel imports.
+//
+// Nothing of the workbook is trusted: each part is streamed and never held
+// whole, and what the reader keeps (shared strings, cells and the gaps between
+// them, styles, sheets) may grow to a few times what it has unpacked, or to
+// 64 MiB for a small workbook. Beyond that, or on a cell it cannot read, it
+// answers a short error text.
 #include <cstddef>
 #include <memory>
 #include <string>

@@ -333,45 +333,62 @@ void* resolvePath(void* rec, const std::vector<const FieldDef*>& path) {
 }
 }  // namespace
 
-Status Database::insertRecord(const RecordDef& def, void* rec) {
+Status Database::insertRecord(const RecordDef& def, void* rec) { return insertRecords(def, {rec}); }
+
+Status Database::insertRecords(const RecordDef& def, const std::vector<void*>& recs) {
     const auto flat = def.flatten();
-    if (def.autoTimes) {
-        TimeValue now = TimeValue::Now();
-        for (const auto& fl : flat) {
-            void* owner = resolvePath(rec, fl.path);
-            if ((fl.field->column == "create_time" || fl.field->column == "update_time") && fl.field->setTime &&
-                fl.field->isZero(owner))
-                fl.field->setTime(owner, now);
-        }
-    }
-    std::string cols, marks;
-    SqlArgs args;
-    const FieldDef* key = nullptr;
-    void* keyOwner = nullptr;
-    for (const auto& fl : flat) {
-        const FieldDef& f = *fl.field;
-        if (!f.stored()) continue;
-        void* owner = resolvePath(rec, fl.path);
-        if (f.primaryKey) {
-            key = &f;
-            keyOwner = owner;
-            if (f.isZero(owner)) continue;
-        }
-        // Declared defaults apply to empty fields.
-        if (f.defaultValue && f.isZero(owner)) continue;
-        if (!cols.empty()) { cols += ','; marks += ','; }
-        cols += quoteIdent(f.column);
-        marks += '?';
-        args.push_back(SqlArg(f.toSql(owner)));
-    }
-    std::string sql = "INSERT INTO " + quoteIdent(def.table) +
-                      (cols.empty() ? std::string(" DEFAULT VALUES") : " (" + cols + ") VALUES (" + marks + ")");
     std::lock_guard lock(mutex_);
-    auto r = Exec(sql, args);
-    if (!r) return r.error();
-    if (key && key->isZero(keyOwner)) {
-        Status st = key->fromSql(keyOwner, SqlValue(LastInsertId()));
-        if (!st.ok()) return st;
+    Status st = ensureConnection();
+    if (!st.ok()) return st;
+    sqlite3* db = conn_->getHandle();
+    const TimeValue now = def.autoTimes ? TimeValue::Now() : TimeValue();
+    // One statement serves every record that sets the same columns.
+    std::unique_ptr<sqlite3_stmt, StatementFinalizer> stmt;
+    std::vector<bool> stmtColumns, columns(flat.size());
+    std::vector<SqlValue> values;  // bound without a copy, kept until the row is written
+    for (void* rec : recs) {
+        const FieldDef* key = nullptr;
+        void* keyOwner = nullptr;
+        for (size_t i = 0; i < flat.size(); ++i) {
+            const FieldDef& f = *flat[i].field;
+            void* owner = resolvePath(rec, flat[i].path);
+            if (def.autoTimes && (f.column == "create_time" || f.column == "update_time") && f.setTime && f.isZero(owner))
+                f.setTime(owner, now);
+            if (f.primaryKey) {
+                key = &f;
+                keyOwner = owner;
+            }
+            // The generated key and declared defaults apply to empty fields.
+            columns[i] = f.stored() && !((f.primaryKey || f.defaultValue) && f.isZero(owner));
+        }
+        if (!stmt || columns != stmtColumns) {
+            std::string cols, marks;
+            for (size_t i = 0; i < flat.size(); ++i) {
+                if (!columns[i]) continue;
+                if (!cols.empty()) { cols += ','; marks += ','; }
+                cols += quoteIdent(flat[i].field->column);
+                marks += '?';
+            }
+            const std::string sql = "INSERT INTO " + quoteIdent(def.table) +
+                                    (cols.empty() ? std::string(" DEFAULT VALUES") : " (" + cols + ") VALUES (" + marks + ")");
+            sqlite3_stmt* raw = nullptr;
+            if (sqlite3_prepare_v2(db, sql.c_str(), -1, &raw, nullptr) != SQLITE_OK) return Error(sqlite3_errmsg(db));
+            stmt.reset(raw);
+            stmtColumns = columns;
+        } else {
+            sqlite3_reset(stmt.get());
+            sqlite3_clear_bindings(stmt.get());
+        }
+        values.clear();
+        for (size_t i = 0; i < flat.size(); ++i)
+            if (columns[i]) values.push_back(flat[i].field->toSql(resolvePath(rec, flat[i].path)));
+        for (size_t i = 0; i < values.size(); ++i)
+            if (bindValue(stmt.get(), static_cast<int>(i + 1), values[i]) != SQLITE_OK) return Error(sqlite3_errmsg(db));
+        if (sqlite3_step(stmt.get()) != SQLITE_DONE) return Error(sqlite3_errmsg(db));
+        if (key && key->isZero(keyOwner)) {
+            Status keySet = key->fromSql(keyOwner, SqlValue(static_cast<int64_t>(sqlite3_last_insert_rowid(db))));
+            if (!keySet.ok()) return keySet;
+        }
     }
     return {};
 }

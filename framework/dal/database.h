@@ -142,6 +142,9 @@ public:
     Result<std::vector<std::vector<SqlValue>>> selectRaw(const RecordDef& def, const Query& q,
                                                         std::vector<std::string>& columns);
     Status insertRecord(const RecordDef& def, void* rec);
+    // Inserts the records in order, preparing the statement once for records
+    // that set the same columns; stops at the first failure.
+    Status insertRecords(const RecordDef& def, const std::vector<void*>& recs);
     Result<int64_t> updateColumns(const RecordDef& def, const ColumnMap& cols, const std::string& where,
                                   const SqlArgs& args);
     Status saveRecord(const RecordDef& def, void* rec);
@@ -153,7 +156,7 @@ public:
         std::vector<std::string> columns;
         auto raw = selectRaw(T::Def(), q, columns);
         if (!raw) return raw.error();
-        return mapRows<T>(columns, *raw);
+        return mapRows<T>(columns, std::move(*raw));
     }
     template <typename T>
     Result<T> First(Query q = {}) {
@@ -186,21 +189,19 @@ public:
     Result<std::vector<T>> Select(const std::string& sql, const SqlArgs& args = {}) {
         auto rows = QueryRows(sql, args);
         if (!rows) return rows.error();
-        return mapRows<T>(rows->columns, rows->values);
+        return mapRows<T>(rows->columns, std::move(rows->values));
     }
     template <typename T>
     Status Insert(T& rec) {
         return insertRecord(T::Def(), &rec);
     }
+    // Every record in one transaction; a failure keeps none of them.
     template <typename T>
     Status InsertAll(std::vector<T>& recs) {
-        return Transaction([&](Database& tx) -> Status {
-            for (auto& r : recs) {
-                Status st = tx.insertRecord(T::Def(), &r);
-                if (!st.ok()) return st;
-            }
-            return {};
-        });
+        std::vector<void*> ptrs;
+        ptrs.reserve(recs.size());
+        for (auto& r : recs) ptrs.push_back(&r);
+        return Transaction([&](Database& tx) { return tx.insertRecords(T::Def(), ptrs); });
     }
     template <typename T>
     Result<int64_t> Update(const ColumnMap& cols, const std::string& where, const SqlArgs& args) {
@@ -220,12 +221,13 @@ private:
     Database() = default;
     template <typename T>
     Result<std::vector<T>> mapRows(const std::vector<std::string>& columns,
-                                   const std::vector<std::vector<SqlValue>>& values) {
+                                   std::vector<std::vector<SqlValue>>&& values) {
         std::vector<T> out;
         out.reserve(values.size());
-        for (const auto& row : values) {
+        const RowMapper map(T::Def(), columns);
+        for (auto& row : values) {
             T rec{};
-            Status st = RecordFromRow(T::Def(), &rec, columns, row);
+            Status st = map(&rec, row);
             if (!st.ok()) return st.error();
             out.push_back(std::move(rec));
         }

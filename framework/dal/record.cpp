@@ -1,5 +1,6 @@
 #include "framework/dal/record.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -284,14 +285,23 @@ Status DecodeJson(const RecordDef& def, void* rec, const std::string& body) {
 
 Status RecordFromRow(const RecordDef& def, void* rec, const std::vector<std::string>& columns,
                      const std::vector<SqlValue>& values) {
-    auto flat = def.flatten();
-    for (size_t i = 0; i < columns.size() && i < values.size(); ++i) {
-        for (const auto& fl : flat) {
-            if (fl.field->column != columns[i]) continue;
-            Status st = fl.field->fromSql(resolve(rec, fl.path), values[i]);
-            if (!st.ok()) return Error("sql: Scan error on column \"" + columns[i] + "\": " + st.message());
-            break;
-        }
+    std::vector<SqlValue> copy = values;
+    return RowMapper(def, columns)(rec, copy);
+}
+
+RowMapper::RowMapper(const RecordDef& def, const std::vector<std::string>& columns) : columns_(columns) {
+    const auto flat = def.flatten();
+    for (const auto& column : columns) {
+        auto it = std::find_if(flat.begin(), flat.end(), [&](const RecordDef::Flat& f) { return f.field->column == column; });
+        fields_.push_back(it == flat.end() ? std::nullopt : std::optional<RecordDef::Flat>(*it));
+    }
+}
+
+Status RowMapper::operator()(void* rec, std::vector<SqlValue>& values) const {
+    for (size_t i = 0; i < fields_.size() && i < values.size(); ++i) {
+        if (!fields_[i]) continue;
+        Status st = fields_[i]->field->fromSql(resolve(rec, fields_[i]->path), std::move(values[i]));
+        if (!st.ok()) return Error("sql: Scan error on column \"" + columns_[i] + "\": " + st.message());
     }
     return {};
 }

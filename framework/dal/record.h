@@ -55,7 +55,7 @@ struct FieldDef {
     std::function<Json(const void*)> toJson;
     std::function<Status(void*, const Json&)> fromJson;
     std::function<SqlValue(const void*)> toSql;
-    std::function<Status(void*, const SqlValue&)> fromSql;
+    std::function<Status(void*, SqlValue&&)> fromSql;  // texts are taken, not copied
     std::function<bool(const void*)> isZero;
     std::function<FieldValue(const void*)> value;
     std::function<void*(void*)> member;               // address of the member
@@ -166,6 +166,13 @@ struct FieldCodec<std::string> {
     }
     static SqlValue toSql(const std::string& v) { return v; }
     static Status fromSql(std::string& v, const SqlValue& s) { return detail::textFromSql(v, s); }
+    static Status fromSql(std::string& v, SqlValue&& s) {
+        if (auto* text = std::get_if<std::string>(&s)) {
+            v = std::move(*text);
+            return {};
+        }
+        return detail::textFromSql(v, s);
+    }
     static bool isZero(const std::string& v) { return v.empty(); }
     static FieldValue value(const std::string& v) { return v; }
 };
@@ -418,7 +425,7 @@ public:
         f.toJson = [member](const void* r) { return C::toJson(static_cast<const T*>(r)->*member); };
         f.fromJson = [member](void* r, const Json& j) { return C::fromJson(static_cast<T*>(r)->*member, j); };
         f.toSql = [member](const void* r) { return C::toSql(static_cast<const T*>(r)->*member); };
-        f.fromSql = [member](void* r, const SqlValue& v) { return C::fromSql(static_cast<T*>(r)->*member, v); };
+        f.fromSql = [member](void* r, SqlValue&& v) { return C::fromSql(static_cast<T*>(r)->*member, std::move(v)); };
         f.isZero = [member](const void* r) { return C::isZero(static_cast<const T*>(r)->*member); };
         f.value = [member](const void* r) { return C::value(static_cast<const T*>(r)->*member); };
         f.member = [member](void* r) -> void* { return &(static_cast<T*>(r)->*member); };
@@ -451,7 +458,7 @@ public:
         f.toJson = [](const void*) { return Json(); };
         f.fromJson = [](void*, const Json&) { return Status(); };
         f.toSql = [](const void*) { return SqlValue(nullptr); };
-        f.fromSql = [](void*, const SqlValue&) { return Status(); };
+        f.fromSql = [](void*, SqlValue&&) { return Status(); };
         f.isZero = [](const void*) { return false; };
         f.value = [](const void*) { return FieldValue(); };
         def_.fields.push_back(std::move(f));
@@ -514,5 +521,17 @@ Status DecodeBody(const std::string& body, T& rec) {
 // Maps a result row (column name → value) onto a record; unknown columns are ignored.
 Status RecordFromRow(const RecordDef& def, void* rec, const std::vector<std::string>& columns,
                      const std::vector<SqlValue>& values);
+
+// The same for every row of one result: the columns are matched to fields once.
+class RowMapper {
+public:
+    RowMapper(const RecordDef& def, const std::vector<std::string>& columns);
+    // The values are taken.
+    Status operator()(void* rec, std::vector<SqlValue>& values) const;
+
+private:
+    std::vector<std::string> columns_;
+    std::vector<std::optional<RecordDef::Flat>> fields_;  // per column; none for an unknown one
+};
 
 }  // namespace corvex

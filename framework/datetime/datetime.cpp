@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 namespace corvex {
@@ -541,6 +542,10 @@ Status Timestamp::FromDb(const DbTimeInput& v) {
     if (!t) return t.status();
     static_cast<TimeValue&>(*this) = *t;
     return Status::Ok();
+}
+
+void PinLocalZone() {
+    if (!std::getenv("TZ")) ::setenv("TZ", ":/etc/localtime", 0);
 }
 
 }  // namespace corvex

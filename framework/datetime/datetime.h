@@ -137,4 +137,10 @@ Result<TimeValue> parseDatetimeString(const std::string& text);
 // of month, hour, minute and second are range-checked.
 std::optional<TimeValue> parseTimeLayout(std::string_view text, std::string_view layout);
 
+// With TZ unset the C library reads the system's zone file again on every
+// local conversion, a file look-up per date read. Naming that file in TZ
+// keeps the same zone without the look-ups. The entry points call it first,
+// before any thread runs; a TZ that is set stays as it is.
+void PinLocalZone();
+
 }  // namespace corvex

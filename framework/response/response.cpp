@@ -1,5 +1,6 @@
 #include "framework/response/response.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace corvex {
@@ -20,9 +21,9 @@ Response Response::NewError() {
 
 Response& Response::SetCode(int code) { code_ = code; return *this; }
 Response& Response::SetMsg(const std::string& msg) { msg_ = msg; return *this; }
-Response& Response::SetData(const Json& data) { payload_["data"] = data; return *this; }
-Response& Response::SetPageData(const Json& rows, int64_t total) {
-    payload_["rows"] = rows;
+Response& Response::SetData(Json data) { payload_["data"] = std::move(data); return *this; }
+Response& Response::SetPageData(Json rows, int64_t total) {
+    payload_["rows"] = std::move(rows);
     payload_["total"] = total;
     return *this;
 }
@@ -34,45 +35,98 @@ Response& Response::SetDataMap(const JsonMap& m) {
     }
     return *this;
 }
-Response& Response::Set(const std::string& key, const Json& value) { payload_[key] = value; return *this; }
+Response& Response::Set(const std::string& key, Json value) { payload_[key] = std::move(value); return *this; }
 
-Answer Response::ToMap() const {
-    Answer a = payload_;
+Answer Response::ToMap() {
+    Answer a = std::move(payload_);
+    payload_.clear();
     a["code"] = code_;
     a["msg"] = msg_;
     return a;
 }
 
 Answer success(const JsonMap& extra) { return Response::NewSuccess().SetDataMap(extra).ToMap(); }
-Answer successData(const Json& data) { return Response::NewSuccess().SetData(data).ToMap(); }
-Answer successPage(const Json& rows, int64_t total) { return Response::NewSuccess().SetPageData(rows, total).ToMap(); }
+Answer successData(Json data) { return Response::NewSuccess().SetData(std::move(data)).ToMap(); }
+Answer successPage(Json rows, int64_t total) {
+    return Response::NewSuccess().SetPageData(std::move(rows), total).ToMap();
+}
 Answer errorMsg(const std::string& text) { return Response::NewError().SetMsg(text).ToMap(); }
 Answer errorCode(int code, const std::string& text) { return Response::NewError().SetCode(code).SetMsg(text).ToMap(); }
 Answer successMsg(const std::string& text) { return Response::NewSuccess().SetMsg(text).ToMap(); }
 
 namespace {
 
-bool allFinite(const Json& v) {
-    if (v.is_number_float()) return std::isfinite(v.get<double>());
-    if (v.is_structured())
-        for (const auto& e : v)
-            if (!allFinite(e)) return false;
+constexpr auto kReplace = Json::error_handler_t::replace;
+
+// Appends the JSON text of v with a stack of its own; false when it holds a
+// number that JSON cannot carry.
+bool appendJson(const Json& v, std::string& out) {
+    struct Open {
+        const Json* value;
+        Json::const_iterator next;
+        bool first = true;
+    };
+    std::vector<Open> open;
+    // A scalar, or the opening of a container that the loop then walks.
+    auto start = [&](const Json& x) {
+        if (x.is_object() || x.is_array()) {
+            out += x.is_object() ? '{' : '[';
+            open.push_back({&x, x.cbegin()});
+            return true;
+        }
+        if (x.is_number_float() && !std::isfinite(x.get<double>())) return false;
+        // Plain printable text, such as a file's Base64, needs no escaping: it
+        // goes in as it is, without a copy made first.
+        if (x.is_string()) {
+            const std::string& text = x.get_ref<const std::string&>();
+            if (std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F && c != '"' && c != '\\'; })) {
+                if (out.capacity() < out.size() + text.size() + 2) out.reserve(out.size() + text.size() + 4096);
+                out += '"';
+                out += text;
+                out += '"';
+                return true;
+            }
+        }
+        out += x.dump(-1, ' ', false, kReplace);
+        return true;
+    };
+    if (!start(v)) return false;
+    while (!open.empty()) {
+        Open& top = open.back();
+        if (top.next == top.value->cend()) {
+            out += top.value->is_object() ? '}' : ']';
+            open.pop_back();
+            continue;
+        }
+        if (!top.first) out += ',';
+        top.first = false;
+        if (top.value->is_object()) {
+            out += Json(top.next.key()).dump(-1, ' ', false, kReplace);
+            out += ':';
+        }
+        const Json& item = *top.next;
+        ++top.next;
+        if (!start(item)) return false;
+    }
     return true;
 }
 
 }  // namespace
 
 std::string EncodeAnswer(const Answer& answer) {
-    Json out = Json::object();
-    for (const auto& [k, v] : answer) {
-        if (!allFinite(v)) return kEncodeFailure;
-        out[k] = v;
-    }
+    std::string out = "{";
     try {
-        return out.dump(-1, ' ', false, Json::error_handler_t::replace);
+        for (const auto& [k, v] : answer) {
+            if (out.size() > 1) out += ',';
+            out += Json(k).dump(-1, ' ', false, kReplace);
+            out += ':';
+            if (!appendJson(v, out)) return kEncodeFailure;
+        }
     } catch (const std::exception&) {
         return kEncodeFailure;
     }
+    out += '}';
+    return out;
 }
 
 int AnswerCode(const Answer& a) {

@@ -17,12 +17,15 @@ public:
 
     Response& SetCode(int code);
     Response& SetMsg(const std::string& msg);
-    Response& SetData(const Json& data);
-    Response& SetPageData(const Json& rows, int64_t total);
+    // Values are taken over, not copied: a payload may be a large file's text
+    // or a deep tree.
+    Response& SetData(Json data);
+    Response& SetPageData(Json rows, int64_t total);
     // Copies every entry except "code" and "msg".
     Response& SetDataMap(const JsonMap& m);
-    Response& Set(const std::string& key, const Json& value);
-    Answer ToMap() const;
+    Response& Set(const std::string& key, Json value);
+    // Hands the answer over; the builder is left without its payload.
+    Answer ToMap();
 
 private:
     int code_ = 200;
@@ -31,8 +34,8 @@ private:
 };
 
 Answer success(const JsonMap& extra = JsonMap());
-Answer successData(const Json& data);
-Answer successPage(const Json& rows, int64_t total);
+Answer successData(Json data);
+Answer successPage(Json rows, int64_t total);
 Answer errorMsg(const std::string& text);
 Answer errorCode(int code, const std::string& text);
 // {code 200, msg} with a success text other than "成功".
@@ -40,6 +43,7 @@ Answer successMsg(const std::string& text);
 
 // JSON text of an answer; the fixed {"code":500,"msg":"JSON编码失败"} when a
 // value cannot be carried (a non-finite number). Invalid UTF-8 is replaced.
+// Written without recursion, however deep the answer nests.
 std::string EncodeAnswer(const Answer& answer);
 inline const char* const kEncodeFailure = "{\"code\":500,\"msg\":\"JSON编码失败\"}";
 

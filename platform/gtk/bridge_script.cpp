@@ -6,13 +6,15 @@ namespace corvex::gtkshell {
 
 namespace {
 
-// Runs at document start in the top frame of our own page only. The handler
-// and the token stay inside the closure; the page sees the frozen bridge.
+// Runs at document start in the top frame of our own page only, never in a
+// window the page opened (WebKit gives such a window its opener's scripts, and
+// a document written into it takes the opener's address). The handler and the
+// token stay inside the closure; the page sees the frozen bridge.
 constexpr const char* kScriptTemplate = R"JS((() => {
   "use strict";
   const handlers = window.webkit && window.webkit.messageHandlers;
   const handler = handlers && handlers.@HANDLER@;
-  if (!handler || window.corvexBridge) return;
+  if (!handler || window.corvexBridge || window.opener) return;
   const token = "@TOKEN@";
   const post = handler.postMessage.bind(handler);
   const call = (method, args) => post({ token, method, args });

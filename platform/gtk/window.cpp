@@ -1,6 +1,6 @@
 // The desktop window over GTK 3 and WebKitGTK: the built-in page served from
 // memory on its own scheme, the bridge to the application object, the close
-// protocol, downloads and outside links.
+// protocol, downloads, outside links and the windows the page opens.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -291,7 +291,23 @@ bool isInlineDocument(std::string_view uri) {
            uri.rfind(std::string("blob:") + kPageRoot, 0) == 0;
 }
 
-gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
+// What a view may show: where its frames may go, and what its top frame shows.
+struct ViewPolicy {
+    bool (*frameMayShow)(std::string_view uri);
+    bool (*topMayShow)(std::string_view uri);
+};
+
+// The window of the built-in page: our own page on top; blank, inline or
+// object-URL documents in frames (the print frame, for one). Exports saved
+// through a download link become downloads before any response is decided.
+const ViewPolicy kPagePolicy{[](std::string_view uri) { return IsOwnPageUri(uri) || isInlineDocument(uri); },
+                             IsOwnPageUri};
+// A window the page opened: a blank document it writes into (a print
+// preview), or an inline or object-URL picture; never the built-in page.
+const ViewPolicy kInAppWindowPolicy{isInlineDocument, isInlineDocument};
+
+gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer data) {
+    const auto* policy = static_cast<const ViewPolicy*>(data);
     switch (type) {
         case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION:
         case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION: {
@@ -299,13 +315,13 @@ gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPo
             WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(nav);
             const char* raw = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
             const std::string uri = raw ? raw : "";
-            if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && (IsOwnPageUri(uri) || isInlineDocument(uri))) {
+            if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && policy->frameMayShow(uri)) {
                 webkit_policy_decision_use(decision);
                 return TRUE;
             }
             // Outside web addresses that the user follows (a link, a new
             // window) belong in the desktop's browser; the window itself never
-            // leaves the built-in page, and frames never load them.
+            // leaves what it shows, and frames never load them.
             const bool followed =
                 type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION ||
                 webkit_navigation_action_is_user_gesture(action) ||
@@ -320,10 +336,7 @@ gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPo
         case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
             auto* resp = WEBKIT_RESPONSE_POLICY_DECISION(decision);
             const char* raw = webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(resp));
-            const std::string uri = raw ? raw : "";
-            // The top frame shows our own page only. (Exports saved through a
-            // download link become downloads before any response is decided.)
-            if (webkit_response_policy_decision_is_main_frame_main_resource(resp) && !IsOwnPageUri(uri)) {
+            if (webkit_response_policy_decision_is_main_frame_main_resource(resp) && !policy->topMayShow(raw ? raw : "")) {
                 webkit_policy_decision_ignore(decision);
                 return TRUE;
             }
@@ -364,16 +377,75 @@ gboolean onDecideDestination(WebKitDownload* download, gchar* suggested, gpointe
     return TRUE;
 }
 
-// window.open asks for a new view: outside addresses go to the desktop's
-// browser, and no second window is ever made.
-GtkWidget* onCreateView(WebKitWebView*, WebKitNavigationAction* action, gpointer) {
+// ---- windows the page opens ----
+
+GtkWidget* onCreateView(WebKitWebView* opener, WebKitNavigationAction* action, gpointer data);
+
+// WebKit refuses a script's move of a top frame to a data: address; a picture
+// opened that way is loaded once more on the window's own behalf.
+gboolean onInAppWindowLoadFailed(WebKitWebView* view, WebKitLoadEvent, gchar* uri, GError* error, gpointer) {
+    const std::string failed = uri ? uri : "";
+    if (failed.rfind("data:image/", 0) != 0 || !g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE))
+        return FALSE;
+    if (g_object_get_data(G_OBJECT(view), "corvex-picture-reloaded")) return FALSE;
+    g_object_set_data(G_OBJECT(view), "corvex-picture-reloaded", GINT_TO_POINTER(1));
+    g_object_ref(view);
+    postToMain([view, failed] {
+        webkit_web_view_load_uri(view, failed.c_str());
+        g_object_unref(view);
+    });
+    return TRUE;
+}
+
+// Shown once the page has set it up; its window goes with the page's close().
+void onInAppWindowReady(WebKitWebView* view, gpointer data) {
+    const StatePtr& st = *static_cast<StatePtr*>(data);
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    const char* title = webkit_web_view_get_title(view);
+    if (title && *title) {
+        gtk_window_set_title(GTK_WINDOW(window), title);
+    } else if (st->window) {
+        gtk_window_set_title(GTK_WINDOW(window), gtk_window_get_title(GTK_WINDOW(st->window)));
+    }
+    GdkRectangle geometry{0, 0, 0, 0};
+    webkit_window_properties_get_geometry(webkit_web_view_get_window_properties(view), &geometry);
+    gtk_window_set_default_size(GTK_WINDOW(window), geometry.width > 0 ? geometry.width : 1000,
+                                geometry.height > 0 ? geometry.height : 720);
+    if (st->window) {
+        gtk_window_set_transient_for(GTK_WINDOW(window), GTK_WINDOW(st->window));
+        gtk_window_set_destroy_with_parent(GTK_WINDOW(window), TRUE);
+    }
+    gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_CENTER_ON_PARENT);
+    gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+    g_signal_connect(view, "notify::title", G_CALLBACK(+[](WebKitWebView* v, GParamSpec*, gpointer w) {
+                         const char* t = webkit_web_view_get_title(v);
+                         if (t && *t) gtk_window_set_title(GTK_WINDOW(w), t);
+                     }),
+                     window);
+    g_signal_connect_swapped(view, "close", G_CALLBACK(gtk_widget_destroy), window);
+    gtk_widget_show_all(window);
+}
+
+// window.open asks for a new view. Outside addresses go to the desktop's
+// browser; a blank document, or an inline or object-URL picture, opens in a
+// window of our own without the bridge (its document may reach its opener's).
+GtkWidget* onCreateView(WebKitWebView* opener, WebKitNavigationAction* action, gpointer data) {
     const char* raw = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
     const std::string uri = raw ? raw : "";
     if (isOutsideWebAddress(uri)) {
         Status opened = OpenWithDefaultApp(uri);
         if (!opened.ok()) std::fprintf(stderr, "cannot open %s: %s\n", uri.c_str(), opened.message().c_str());
+        return nullptr;
     }
-    return nullptr;
+    if (!uri.empty() && !isInlineDocument(uri)) return nullptr;
+    // WebKit runs the opener's scripts in it too: the bridge script stays
+    // out of opened windows, and a message without the token is refused.
+    GtkWidget* view = webkit_web_view_new_with_related_view(opener);
+    g_signal_connect(view, "decide-policy", G_CALLBACK(onDecidePolicy), const_cast<ViewPolicy*>(&kInAppWindowPolicy));
+    g_signal_connect(view, "create", G_CALLBACK(onCreateView), data);
+    g_signal_connect(view, "ready-to-show", G_CALLBACK(onInAppWindowReady), data);
+    g_signal_connect(view, "load-failed", G_CALLBACK(onInAppWindowLoadFailed), nullptr);
+    return view;
 }
 
 void onDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer) {
@@ -456,15 +528,16 @@ Status RunWindowWith(const WindowOptions& options, const WindowSetup& setup) {
     WebKitSettings* settings = webkit_settings_new();
     webkit_settings_set_enable_developer_extras(settings, FALSE);
     drawOnTheCpu(settings);
-    // Pop-ups never become windows (the policy below sends outside addresses
-    // to the desktop's browser), so script-opened links need no user gesture.
+    // Script-opened windows need no user gesture: outside addresses go to the
+    // desktop's browser, and the page's own (a print preview, a picture) open
+    // without a bridge.
     webkit_settings_set_javascript_can_open_windows_automatically(settings, TRUE);
 
     GtkWidget* viewWidget = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
                                                     "user-content-manager", content, "settings", settings, nullptr));
     st->view = WEBKIT_WEB_VIEW(viewWidget);
-    g_signal_connect(viewWidget, "decide-policy", G_CALLBACK(onDecidePolicy), nullptr);
-    g_signal_connect(viewWidget, "create", G_CALLBACK(onCreateView), nullptr);
+    g_signal_connect(viewWidget, "decide-policy", G_CALLBACK(onDecidePolicy), const_cast<ViewPolicy*>(&kPagePolicy));
+    g_signal_connect(viewWidget, "create", G_CALLBACK(onCreateView), handle);
     g_signal_connect(viewWidget, "load-changed", G_CALLBACK(onLoadChanged), handle);
 
     st->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);

@@ -18,6 +18,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include "tests/support/app_folder.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_folder.h"
 
@@ -105,6 +106,7 @@ public:
         std::error_code ec;
         fs::create_hard_link(from + "/upFiles/backup/fixture.db", backupDir() + "/fixture.db", ec);
         if (ec) fs::copy_file(from + "/upFiles/backup/fixture.db", backupDir() + "/fixture.db");
+        WriteWeatherOff(dir_.path());
     }
 
     std::string dbPath() const { return dir_.file("corvexarc.db"); }

@@ -11,6 +11,7 @@
 #include "framework/dal/database.h"
 #include "platform/desktop.h"
 #include "tests/platform/x11_harness.h"
+#include "tests/support/app_folder.h"
 
 namespace corvex {
 namespace {
@@ -53,6 +54,7 @@ protected:
         elsewhere_ = tmp_.path() / "elsewhere";
         std::filesystem::create_directories(home_);
         std::filesystem::create_directories(elsewhere_);
+        std::filesystem::create_directories(tmp_.path() / "tmp");
         // Outside links opened by the page go nowhere.
         bin_ = tmp_.path() / "stub-bin";
         std::filesystem::create_directories(bin_);
@@ -82,6 +84,7 @@ protected:
         } else {
             std::ofstream(folder / "corvexarc.db");  // an empty file is an empty database
         }
+        WriteWeatherOff(folder);
     }
 
     // Starts the program from `workdir` (default: a folder other than its own).
@@ -93,6 +96,7 @@ protected:
             {"WAYLAND_DISPLAY", ""},
             {"GDK_BACKEND", "x11"},
             {"HOME", home_.string()},
+            {"TMPDIR", (tmp_.path() / "tmp").string()},
             {"XDG_DATA_HOME", (home_ / "data").string()},
             {"XDG_CACHE_HOME", (home_ / "cache").string()},
             {"XDG_CONFIG_HOME", (home_ / "config").string()},
@@ -107,6 +111,10 @@ protected:
         return child.Start(exe.string(), {}, options);
     }
     std::string Stderr(const std::string& tag) { return ReadText(tmp_.path() / (tag + ".err")); }
+    // The program's import work folder under the temporary folder it is given.
+    std::filesystem::path ImportWorkFolder() {
+        return tmp_.path() / "tmp" / ("corvexarc-import-" + std::to_string(::geteuid()));
+    }
 
     // Waits until the page has mounted its login form: its button is drawn.
     bool loginPageDrawn(XWindowId window) {
@@ -162,6 +170,10 @@ TEST_F(ProgramTest, SecondStartShowsTheNoticeAndLeavesTheFirstRunning) {
     x_.RequestClose(notice->id);
     EXPECT_EQ(second.WaitExit(15s), std::optional<int>(0));
 
+    // The running copy's import work files are left alone by the refused start.
+    const auto working = ImportWorkFolder() / "nation_import_1_abcdef.xlsx";
+    std::ofstream(working) << "an import of the first copy";
+
     // With no display the same notice goes to standard error.
     ChildProcess third;
     ASSERT_TRUE(Launch(third, exe, false, "third"));
@@ -174,6 +186,7 @@ TEST_F(ProgramTest, SecondStartShowsTheNoticeAndLeavesTheFirstRunning) {
     ASSERT_TRUE(Launch(fourth, other, false, "fourth"));
     EXPECT_EQ(fourth.WaitExit(15s), std::optional<int>(0));
     EXPECT_EQ(Stderr("fourth"), kRunningNotice);
+    EXPECT_TRUE(std::filesystem::exists(working));
 
     ASSERT_TRUE(first.running());
     EXPECT_TRUE(x_.Exists(window->id));
@@ -200,6 +213,23 @@ TEST_F(ProgramTest, MissingDatabaseStopsWithItsMessage) {
     EXPECT_TRUE(shown.running());
     x_.RequestClose(box->id);
     EXPECT_EQ(shown.WaitExit(15s), std::optional<int>(1));
+}
+
+// What an import killed with the program left in the work folder goes at the
+// next start, whatever else stops that start.
+TEST_F(ProgramTest, StartEmptiesTheImportWorkFolderAndKeepsItPrivate) {
+    const auto exe = Install(tmp_.path() / "app", false);
+    const auto folder = ImportWorkFolder();
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "user_import_AbCdEf_a.xlsx") << "left by a killed import";
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                                             std::filesystem::perms::others_read);
+    ChildProcess headless;
+    ASSERT_TRUE(Launch(headless, exe, false, "leftovers"));
+    EXPECT_EQ(headless.WaitExit(15s), std::optional<int>(1));
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+    EXPECT_EQ(std::filesystem::status(folder).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_all);
 }
 
 // Where the program looks for its database. With no display a start that

@@ -4,12 +4,14 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <iostream>
 #include <map>
 #include <mutex>
 #include <set>
@@ -17,7 +19,10 @@
 #include <thread>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include "application.h"
+#include "config/config.h"
 #include "platform/gtk/window_internal.h"
 #include "tests/platform/x11_harness.h"
 
@@ -179,13 +184,15 @@ void DestroyAllWindows() {
 // GTK loop, the way a person would use the page.
 class WindowRun {
 public:
-    explicit WindowRun(std::string dataDir) : dataDir_(std::move(dataDir)) {}
+    using Assets = std::function<std::optional<PageAsset>(std::string_view)>;
+    explicit WindowRun(std::string dataDir, Assets assets = TestAsset)
+        : dataDir_(std::move(dataDir)), assets_(std::move(assets)) {}
 
     // Runs the window until it closes; `script` drives it meanwhile.
     void Run(BridgeTarget& target, const std::function<void(WindowRun&)>& script) {
         mainThread_ = std::this_thread::get_id();
         gtkshell::WindowSetup setup;
-        setup.assets = TestAsset;
+        setup.assets = assets_;
         setup.dataDir = dataDir_ + "/data";
         setup.cacheDir = dataDir_ + "/cache";
         setup.onPageLoaded = [this](WebKitWebView* view) {
@@ -304,6 +311,7 @@ public:
 
 private:
     std::string dataDir_;
+    Assets assets_;
     std::mutex mu_;
     std::condition_variable loaded_;
     std::condition_variable finished_cv_;
@@ -334,6 +342,23 @@ protected:
     }
     void TearDown() override {
         if (display_) ::setenv("PATH", oldPath_.c_str(), 1);
+    }
+
+    // A copy of the shipped database in an app folder of the test, for the
+    // real application; nothing when the build has not made it or the page.
+    std::optional<std::filesystem::path> CopyShippedApp(std::string& password) {
+        const auto shipped = std::filesystem::path(CORVEX_BINARY_DIR) / "corvexarc.db";
+        const auto passwordFile = std::filesystem::path(CORVEX_BINARY_DIR) / "initial-admin-password.txt";
+        if (!std::filesystem::exists(shipped) || !std::filesystem::exists(passwordFile) || !FindPageAsset("/index.html"))
+            return std::nullopt;
+        const auto appDir = tmp_.path() / "app";
+        std::filesystem::create_directories(appDir);
+        std::filesystem::copy_file(shipped, appDir / "corvexarc.db");
+        std::ifstream in(passwordFile);
+        std::getline(in, password);
+        InitConfig();
+        SetAppDir(appDir.string());
+        return appDir;
     }
 
     std::string Opened() {
@@ -638,6 +663,336 @@ TEST_F(WindowTest, DownloadsAskWhereToSaveUnderTheSuggestedName) {
     std::vector<std::string> left;
     for (const auto& e : std::filesystem::directory_iterator(folder)) left.push_back(e.path().filename().string());
     EXPECT_EQ(left, std::vector<std::string>{"导出.xlsx"});
+}
+
+// The web views of the windows the page opened, with their toplevels.
+std::vector<std::pair<GtkWidget*, WebKitWebView*>> InAppWindows(WebKitWebView* mainView) {
+    std::vector<std::pair<GtkWidget*, WebKitWebView*>> found;
+    GList* all = gtk_window_list_toplevels();
+    for (GList* l = all; l; l = l->next) {
+        GtkWidget* child = gtk_bin_get_child(GTK_BIN(l->data));
+        if (child && WEBKIT_IS_WEB_VIEW(child) && WEBKIT_WEB_VIEW(child) != mainView && gtk_widget_get_visible(GTK_WIDGET(l->data)))
+            found.emplace_back(GTK_WIDGET(l->data), WEBKIT_WEB_VIEW(child));
+    }
+    g_list_free(all);
+    return found;
+}
+
+// The print dialog open on the GTK thread, if any (found by its type's name,
+// which needs no link to the unix-print library).
+GtkWidget* OpenPrintDialog() {
+    GtkWidget* found = nullptr;
+    GList* all = gtk_window_list_toplevels();
+    for (GList* l = all; l; l = l->next) {
+        if (std::string(G_OBJECT_TYPE_NAME(l->data)) == "GtkPrintUnixDialog" && gtk_widget_get_visible(GTK_WIDGET(l->data)))
+            found = GTK_WIDGET(l->data);
+    }
+    g_list_free(all);
+    return found;
+}
+
+TEST_F(WindowTest, PageOpensItsOwnWindowsWithoutTheBridge) {
+    FakeTarget target;
+    WindowRun run(tmp_.path().string());
+    std::map<std::string, std::string> seen;
+    std::vector<std::string> titles, pictures;
+    bool printDialog = false, closed = false;
+    size_t afterOutside = 99;
+    run.Run(target, [&](WindowRun& w) {
+        ASSERT_TRUE(w.WaitLoaded());
+        WebKitWebView* mainView = nullptr;
+        w.OnMain([&] {
+            GList* all = gtk_window_list_toplevels();
+            for (GList* l = all; l; l = l->next) {
+                GtkWidget* child = gtk_bin_get_child(GTK_BIN(l->data));
+                if (child && WEBKIT_IS_WEB_VIEW(child)) mainView = WEBKIT_WEB_VIEW(child);
+            }
+            g_list_free(all);
+        });
+        auto windows = [&] {
+            std::vector<std::pair<GtkWidget*, WebKitWebView*>> list;
+            w.OnMain([&] { list = InAppWindows(mainView); });
+            return list;
+        };
+        // A print preview: a blank window the page writes into.
+        seen["preview"] = w.Eval(
+            "window.preview = window.open('about:blank', '_blank');"
+            "const d = window.preview.document;"
+            "d.open(); d.write('<!doctype html><title>打印预览</title><p id=\"x\">预览内容</p>'); d.close();"
+            "const p = window.preview;"
+            "let post;"
+            "try { await p.webkit.messageHandlers." +
+            std::string(gtkshell::kHandlerName) +
+            ".postMessage({method: 'OpenHelpPdf', args: []}); post = 'answered'; } catch (e) { post = 'rejected'; }"
+            "return [typeof p.corvexBridge, post, p.opener === window, d.getElementById('x').textContent].join(',');");
+        ASSERT_TRUE(WaitUntil([&] { return windows().size() == 1; }, 10s));
+        auto windowTitle = [&] {
+            std::string title;
+            w.OnMain([&] {
+                auto list = InAppWindows(mainView);
+                if (!list.empty()) title = gtk_window_get_title(GTK_WINDOW(list[0].first)) ?: "";
+            });
+            return title;
+        };
+        WaitUntil([&] { return windowTitle() == "打印预览"; }, 5s);
+        titles.push_back(windowTitle());
+        // Its print() brings up the print dialog, here cancelled. (Started
+        // without waiting: the page's answers wait while the dialog is open.)
+        w.OnMain([&] {
+            auto list = InAppWindows(mainView);
+            webkit_web_view_evaluate_javascript(list[0].second, "print();", -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+        });
+        printDialog = WaitUntil(
+            [&] {
+                bool open = false;
+                w.OnMain([&] { open = OpenPrintDialog() != nullptr; });
+                return open;
+            },
+            15s);
+        w.OnMain([&] {
+            if (GtkWidget* dialog = OpenPrintDialog()) gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+        });
+        // close() takes the window away.
+        w.Eval("setTimeout(() => window.preview.close(), 300); return 'ok';");
+        closed = WaitUntil([&] { return windows().empty(); }, 10s);
+
+        // Pictures by inline and object address.
+        w.Eval(
+            "const svg = '<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"40\"><rect width=\"40\" height=\"40\" fill=\"red\"/></svg>';"
+            "const c = document.createElement('canvas'); c.width = c.height = 40;"
+            "c.getContext('2d').fillRect(0, 0, 40, 40);"
+            "window.open(c.toDataURL('image/png'));"
+            "window.open(URL.createObjectURL(new Blob([svg], {type: 'image/svg+xml'})));"
+            "return 'ok';");
+        WaitUntil([&] { return windows().size() == 2; }, 10s);
+        std::this_thread::sleep_for(500ms);
+        w.OnMain([&] {
+            for (auto& [window, view] : InAppWindows(mainView)) {
+                const char* uri = webkit_web_view_get_uri(view);
+                pictures.push_back(std::string(uri ? uri : "").substr(0, 14));
+                gtk_widget_destroy(window);
+            }
+        });
+        // Outside addresses still go to the desktop's browser.
+        w.Eval("window.open('https://example.org/report', '_blank'); return 'ok';");
+        WaitUntil([&] { return Opened().find("https://example.org/report") != std::string::npos; }, 5s);
+        afterOutside = windows().size();
+        w.ForceClose();
+    });
+    ASSERT_TRUE(run.status().ok()) << run.status().message();
+    EXPECT_EQ(seen["preview"], "undefined,rejected,true,预览内容");
+    EXPECT_EQ(titles, std::vector<std::string>{"打印预览"});
+    EXPECT_TRUE(printDialog);
+    EXPECT_TRUE(closed);
+    std::sort(pictures.begin(), pictures.end());
+    EXPECT_EQ(pictures, (std::vector<std::string>{"blob:corvex://", "data:image/png"}));
+    EXPECT_EQ(afterOutside, 0u);
+    EXPECT_EQ(Opened(), "https://example.org/report\n");
+    EXPECT_TRUE(target.calls().empty());
+}
+
+// The whole screen of the test's X server as a PNG file under the build
+// folder, for a person to look at. GTK thread only.
+void SaveScreenshot(const std::string& name) {
+    const auto folder = std::filesystem::path(CORVEX_BINARY_DIR) / "window-screenshots";
+    std::filesystem::create_directories(folder);
+    GdkWindow* root = gdk_get_default_root_window();
+    GdkPixbuf* shot = gdk_pixbuf_get_from_window(root, 0, 0, gdk_window_get_width(root), gdk_window_get_height(root));
+    if (!shot) return;
+    gdk_pixbuf_save(shot, (folder / (name + ".png")).c_str(), "png", nullptr, nullptr);
+    g_object_unref(shot);
+}
+
+// The web view of the program's own window. GTK thread only.
+WebKitWebView* MainWebView() {
+    WebKitWebView* view = nullptr;
+    GList* all = gtk_window_list_toplevels();
+    for (GList* l = all; l; l = l->next) {
+        GtkWidget* child = gtk_bin_get_child(GTK_BIN(l->data));
+        if (child && WEBKIT_IS_WEB_VIEW(child) && std::string(gtk_window_get_title(GTK_WINDOW(l->data)) ?: "") == kTestTitle)
+            view = WEBKIT_WEB_VIEW(child);
+    }
+    g_list_free(all);
+    return view;
+}
+
+// Polls a condition of the page for up to 20 s: "yes" or "no".
+std::string WaitForPage(WindowRun& w, const std::string& condition) {
+    return w.Eval("for (let i = 0; i < 200; i++) { if (" + condition +
+                  ") return 'yes'; await new Promise((r) => setTimeout(r, 100)); } return 'no';");
+}
+
+// The real page and the real application on a copy of the shipped database:
+// the personnel list's print preview opens with the Chinese sheet drawn, and
+// its print control brings up the print dialog.
+TEST_F(WindowTest, PersonnelPrintPreviewOpensAndItsPrintControlBringsUpThePrintDialog) {
+    std::string password;
+    const auto appDir = CopyShippedApp(password);
+    if (!appDir) GTEST_SKIP() << "no shipped database or built page";
+    const auto workDir = std::filesystem::current_path();
+    std::filesystem::current_path(*appDir);
+
+    XClient x;
+    ASSERT_TRUE(x.Open(display_->display()));
+    App app(appDir->string());
+    WindowRun run(tmp_.path().string(), FindPageAsset);
+    std::map<std::string, std::string> seen;
+    bool printDialog = false;
+    run.Run(app, [&](WindowRun& w) {
+        ASSERT_TRUE(w.WaitLoaded());
+        auto waitFor = [&](const std::string& condition) { return WaitForPage(w, condition); };
+        seen["login"] = waitFor("window.corvexBridge && window.corvexBridge.ApiCall");
+        seen["login"] += w.Eval(
+            "const answer = JSON.parse(await window.corvexBridge.ApiCall('POST:/login', JSON.stringify({username: 'admin', password: " +
+            nlohmann::json(password).dump() +
+            "})));"
+            "const person = {bid: 'W001', name: '张三丰', sex: '男', nation: '汉', address: '广西南宁市青秀区', grjl: '1990年参加工作',"
+            "  createTime: '2025-01-02', gl: 0, bdwgl: 0, hksfgk: true, sflz: false, avatar: ''};"
+            "const added = JSON.parse(await window.corvexBridge.ApiCall('POST:/rsda/baseinfo/addBaseInfo', JSON.stringify(person)));"
+            "location.hash = '#/files/baseinfo'; return ' ' + answer.code + ' ' + added.code;");
+        seen["list"] = waitFor("[...document.querySelectorAll('.baseinfo-table .el-table__row')].some((r) => r.textContent.includes('W001'))");
+        // 报表打印 → 打印当前页人员档案资料 → 确 定
+        w.Eval("document.querySelector('.menu-print .el-button').click(); return 'ok';");
+        seen["menu"] = waitFor("[...document.querySelectorAll('.el-dropdown-menu__item')].some((i) => i.offsetParent && i.textContent.includes('打印当前页人员档案资料'))");
+        w.Eval(
+            "[...document.querySelectorAll('.el-dropdown-menu__item')].find((i) => i.offsetParent && i.textContent.includes('打印当前页人员档案资料')).click();"
+            "return 'ok';");
+        seen["settings"] = waitFor("document.querySelector('.sheet-print-dialog') && document.querySelector('.sheet-print-dialog').offsetParent");
+        w.Eval("[...document.querySelectorAll('.sheet-print-dialog button')].find((b) => b.textContent.includes('确 定')).click(); return 'ok';");
+        seen["preview"] = waitFor(
+            "(() => { const box = document.getElementById('vue-print-next-previewBox');"
+            "  const frame = box && box.querySelector('iframe');"
+            "  return box && box.style.display === 'block' && box.style.opacity === '1' && document.querySelector('.corvex-preview-close') &&"
+            "    frame && frame.contentDocument && frame.contentDocument.querySelector('.sheet'); })()");
+        seen["sheet"] = w.Eval(
+            "const doc = document.querySelector('#vue-print-next-previewBox iframe').contentDocument;"
+            "return doc.querySelector('.title').textContent + '|' + doc.querySelectorAll('.sheet td')[3].textContent;");
+        // drawn on the screen once the red 关闭预览 shows
+        auto window = x.WaitForWindowOf(::getpid(), 10s, kTestTitle);
+        ASSERT_TRUE(window);
+        seen["drawn"] = WaitUntil([&] { return x.CountPixels(window->id, 0xFF4D4F) > 500; }, 20s) ? "yes" : "no";
+        w.OnMain([] { SaveScreenshot("personnel-print-preview"); });
+        // The preview's own print control; not waited for: the page's answers
+        // wait while the dialog is open.
+        w.OnMain([&] {
+            webkit_web_view_evaluate_javascript(MainWebView(), "document.querySelector('.previewBodyUtilPrintBtn').click();", -1,
+                                                nullptr, nullptr, nullptr, nullptr, nullptr);
+        });
+        printDialog = WaitUntil(
+            [&] {
+                bool open = false;
+                w.OnMain([&] { open = OpenPrintDialog() != nullptr; });
+                return open;
+            },
+            30s);
+        std::this_thread::sleep_for(800ms);
+        w.OnMain([] {
+            SaveScreenshot("personnel-print-dialog");
+            if (GtkWidget* dialog = OpenPrintDialog()) gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+        });
+        w.ForceClose();
+    });
+    app.DrainPendingWrites();
+    std::filesystem::current_path(workDir);
+    ASSERT_TRUE(run.status().ok()) << run.status().message();
+    EXPECT_EQ(seen["login"], "yes 200 200");
+    EXPECT_EQ(seen["list"], "yes");
+    EXPECT_EQ(seen["menu"], "yes");
+    EXPECT_EQ(seen["settings"], "yes");
+    EXPECT_EQ(seen["preview"], "yes");
+    EXPECT_EQ(seen["sheet"], "人事档案信息表|张三丰");
+    EXPECT_EQ(seen["drawn"], "yes");
+    EXPECT_TRUE(printDialog);
+}
+
+// Answers the page's file picker with the file named by `path` (a std::string*).
+gboolean AnswerFileChooser(WebKitWebView*, WebKitFileChooserRequest* request, gpointer path) {
+    const gchar* chosen[] = {static_cast<std::string*>(path)->c_str(), nullptr};
+    webkit_file_chooser_request_select_files(request, chosen);
+    return TRUE;
+}
+
+// The real contract dialog in WebKitGTK: each attachment kind it allows is
+// chosen through the window's file chooser and uploaded, an executable is
+// refused before it is sent. Prints the MIME type the page saw for each.
+TEST_F(WindowTest, ContractAttachmentKindsAreTakenByTheirTypeInTheWindow) {
+    std::string password;
+    const auto appDir = CopyShippedApp(password);
+    if (!appDir) GTEST_SKIP() << "no shipped database or built page";
+    const auto workDir = std::filesystem::current_path();
+    std::filesystem::current_path(*appDir);
+    const auto files = tmp_.path() / "files";
+    std::filesystem::create_directories(files);
+    const std::vector<std::string> allowed = {"jpg", "jpeg", "png", "bmp", "gif", "pdf", "txt", "md", "doc", "docx", "xls", "xlsx"};
+    for (const auto& ext : allowed) std::ofstream(files / ("kind." + ext)) << "x";
+    std::ofstream(files / "setup.exe") << "MZ";
+
+    App app(appDir->string());
+    WindowRun run(tmp_.path().string(), FindPageAsset);
+    std::string next;  // the file the chooser answers with; GTK thread only
+    std::map<std::string, std::string> seen;
+    std::string reported, entries;
+    run.Run(app, [&](WindowRun& w) {
+        ASSERT_TRUE(w.WaitLoaded());
+        w.OnMain([&] {
+            g_signal_connect(MainWebView(), "run-file-chooser", G_CALLBACK(AnswerFileChooser), &next);
+        });
+        seen["login"] = WaitForPage(w, "window.corvexBridge && window.corvexBridge.ApiCall");
+        seen["login"] += w.Eval(
+            "const call = async (r, b) => JSON.parse(await window.corvexBridge.ApiCall(r, JSON.stringify(b)));"
+            "const login = await call('POST:/login', {username: 'admin', password: " +
+            nlohmann::json(password).dump() +
+            "});"
+            "const added = await call('POST:/rsda/baseinfo/addBaseInfo', {bid: 'W101', name: '附件人', sex: '男', gl: 0, bdwgl: 0, hksfgk: false, sflz: false});"
+            "location.hash = '#/files/labor'; return ' ' + login.code + ' ' + added.code;");
+        seen["screen"] = WaitForPage(w, "document.querySelector('.contract-tab .toolbar button')");
+        w.Eval("[...document.querySelectorAll('.contract-tab .toolbar button')].find((b) => b.textContent.includes('新增')).click(); return 'ok';");
+        seen["dialog"] = WaitForPage(w, "document.querySelector('.contract-edit-dialog .field-bid input')");
+        w.Eval(
+            "const input = document.querySelector('.contract-edit-dialog .field-bid input');"
+            "input.value = 'W101'; input.dispatchEvent(new Event('input', {bubbles: true}));"
+            "await new Promise((r) => setTimeout(r, 100));"
+            "input.dispatchEvent(new KeyboardEvent('keyup', {key: 'Enter', bubbles: true}));"
+            "window.seenFiles = [];"
+            "document.addEventListener('change', (e) => { if (e.target.type === 'file') window.seenFiles.push(...[...e.target.files].map((f) => f.name + '=' + f.type)); }, true);"
+            "return 'ok';");
+        seen["person"] = WaitForPage(w, "document.querySelector('.contract-edit-dialog .field-name input').value === '附件人'");
+        std::vector<std::string> names;
+        for (const auto& ext : allowed) names.push_back("kind." + ext);
+        names.push_back("setup.exe");
+        for (size_t i = 0; i < names.size(); ++i) {
+            const std::string path = (files / names[i]).string();
+            w.OnMain([&] { next = path; });
+            w.Eval("document.querySelector('.contract-edit-dialog .contract-attachments input[type=file]').click(); return 'ok';");
+            seen["chosen"] += WaitForPage(w, "window.seenFiles.length === " + std::to_string(i + 1)).substr(0, 1);
+            // the page is done with the file once no upload mask shows and the list holds the allowed ones so far
+            WaitForPage(w, "![...document.querySelectorAll('.el-loading-mask')].some((m) => m.offsetParent !== null) && "
+                           "document.querySelectorAll('.contract-edit-dialog .el-upload-list__item').length === " +
+                               std::to_string(std::min(i + 1, allowed.size())));
+        }
+        seen["refused"] = WaitForPage(w, "[...document.querySelectorAll('.el-message')].some((m) => m.textContent.includes('不支持上传该类型的文件!'))");
+        reported = w.Eval("return window.seenFiles.join('\\n');");
+        entries = w.Eval(
+            "return [...document.querySelectorAll('.contract-edit-dialog .el-upload-list__item')]"
+            ".map((e) => e.querySelector('.el-upload-list__item-name').textContent.trim() + ' ' + (e.classList.contains('is-success') ? 'success' : 'other')).join('\\n');");
+        w.OnMain([] { SaveScreenshot("contract-attachments"); });
+        w.ForceClose();
+    });
+    app.DrainPendingWrites();
+    std::filesystem::current_path(workDir);
+    ASSERT_TRUE(run.status().ok()) << run.status().message();
+    std::cout << "MIME types the window reported:\n" << reported << "\n";
+    EXPECT_EQ(seen["login"], "yes 200 200");
+    EXPECT_EQ(seen["screen"] + seen["dialog"] + seen["person"], "yesyesyes");
+    EXPECT_EQ(seen["chosen"], std::string(allowed.size() + 1, 'y'));
+    EXPECT_EQ(seen["refused"], "yes");
+    std::string expected;
+    for (const auto& ext : allowed) expected += (expected.empty() ? "" : "\n") + std::string("kind.") + ext + " success";
+    EXPECT_EQ(entries, expected);
+    std::set<std::string> stored;
+    for (const auto& e : std::filesystem::directory_iterator(*appDir / "upFiles" / "labor")) stored.insert(e.path().extension().string());
+    EXPECT_EQ(stored.size(), allowed.size());
+    EXPECT_FALSE(stored.count(".exe"));
 }
 
 TEST_F(WindowTest, LocalStorageOutlivesTheWindow) {

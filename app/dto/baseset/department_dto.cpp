@@ -1,5 +1,7 @@
 #include "app/dto/baseset/department_dto.h"
 
+#include "common/utils/tree.h"
+
 namespace corvex {
 
 namespace {
@@ -35,6 +37,8 @@ const RecordDef& DepartmentDetailResponse::Def() {
         departmentFields<S>("DepartmentDetailResponse").REC_FIELD(S, Leader).REC_FIELD(S, Phone).build();
     return def;
 }
+
+DepartmentTreeResponse::~DepartmentTreeResponse() { DismantleTree(Children, &ChildrenOf); }
 
 const RecordDef& DepartmentTreeResponse::Def() {
     using S = DepartmentTreeResponse;

@@ -58,6 +58,15 @@ struct DepartmentTreeResponse {
     std::vector<DepartmentTreeResponse> Children;
     int64_t ParentId = 0;
 
+    // Taken apart level by level: a chain as deep as the table must not exhaust the stack.
+    DepartmentTreeResponse() = default;
+    DepartmentTreeResponse(const DepartmentTreeResponse&) = default;
+    DepartmentTreeResponse(DepartmentTreeResponse&&) noexcept = default;
+    DepartmentTreeResponse& operator=(const DepartmentTreeResponse&) = default;
+    DepartmentTreeResponse& operator=(DepartmentTreeResponse&&) noexcept = default;
+    ~DepartmentTreeResponse();
+    static std::vector<DepartmentTreeResponse>* ChildrenOf(DepartmentTreeResponse& n) { return &n.Children; }
+
     static const RecordDef& Def();
 };
 

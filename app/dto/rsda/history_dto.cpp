@@ -2,49 +2,9 @@
 
 namespace corvex {
 
-const RecordDef& TransferRequest::Def() {
-    using S = TransferRequest;
-    static const RecordDef def = RecordBuilder<S>("", "TransferRequest")
-                                     .REC_FIELD(S, Id)
-                                     .REC_FIELD(S, Bid)
-                                     .REC_FIELD(S, TransferDate)
-                                     .REC_FIELD(S, OldDepartment)
-                                     .REC_FIELD(S, NewDepartment)
-                                     .REC_FIELD(S, OldProfessional)
-                                     .REC_FIELD(S, NewProfessional)
-                                     .REC_FIELD(S, OldPosition)
-                                     .REC_FIELD(S, NewPosition)
-                                     .REC_FIELD(S, OldJobtitle)
-                                     .REC_FIELD(S, NewJobtitle)
-                                     .REC_FIELD(S, OldTrade)
-                                     .REC_FIELD(S, NewTrade)
-                                     .REC_FIELD(S, Remark)
-                                     .REC_FIELD(S, CreateBy)
-                                     .build();
-    return def;
-}
-
 const RecordDef& BatchTransferRequest::Def() {
     using S = BatchTransferRequest;
     static const RecordDef def = RecordBuilder<S>("", "BatchTransferRequest").REC_FIELD(S, TransferList).build();
-    return def;
-}
-
-const RecordDef& ResignRequest::Def() {
-    using S = ResignRequest;
-    static const RecordDef def = RecordBuilder<S>("", "ResignRequest")
-                                     .REC_FIELD(S, Id)
-                                     .REC_FIELD(S, Bid)
-                                     .REC_FIELD(S, Name)
-                                     .REC_FIELD(S, ResignDate)
-                                     .REC_FIELD(S, BeforeDepartment)
-                                     .REC_FIELD(S, BeforeProfessional)
-                                     .REC_FIELD(S, BeforePosition)
-                                     .REC_FIELD(S, BeforeJobtitle)
-                                     .REC_FIELD(S, BeforeTrade)
-                                     .REC_FIELD(S, Remark)
-                                     .REC_FIELD(S, CreateBy)
-                                     .build();
     return def;
 }
 

@@ -4,21 +4,15 @@
 #include <vector>
 
 #include "app/dto/page_request.h"
+#include "app/model/rsda/info_resign.h"
+#include "app/model/rsda/info_transfer.h"
 #include "framework/dal/record.h"
 
 namespace corvex {
 
-struct TransferRequest {
-    int64_t Id = 0;  // ignored
-    std::string Bid;
-    Date TransferDate;
-    std::string OldDepartment, NewDepartment, OldProfessional, NewProfessional, OldPosition, NewPosition, OldJobtitle,
-        NewJobtitle, OldTrade, NewTrade;
-    std::string Remark;
-    std::string CreateBy;  // ignored: the operator is the logged-in user
-
-    static const RecordDef& Def();
-};
+// A transfer as the page sends it is the history row itself (its id and
+// creator are the program's to set).
+using TransferRequest = InfoTransfer;
 
 struct BatchTransferRequest {
     std::vector<TransferRequest> TransferList;
@@ -26,17 +20,8 @@ struct BatchTransferRequest {
     static const RecordDef& Def();
 };
 
-struct ResignRequest {
-    int64_t Id = 0;     // ignored
-    std::string Bid;
-    std::string Name;  // ignored
-    Date ResignDate;
-    std::string BeforeDepartment, BeforeProfessional, BeforePosition, BeforeJobtitle, BeforeTrade;
-    std::string Remark;    // the reason for leaving
-    std::string CreateBy;  // ignored: the operator is the logged-in user
-
-    static const RecordDef& Def();
-};
+// The same for a resignation; the person's name it may carry is not read.
+using ResignRequest = InfoResign;
 
 struct BatchResignRequest {
     std::vector<ResignRequest> ResignList;

@@ -1,5 +1,7 @@
 #include "app/dto/system/menu_dto.h"
 
+#include "common/utils/tree.h"
+
 namespace corvex {
 
 const RecordDef& MenuListResponse::Def() {
@@ -77,6 +79,12 @@ const RecordDef& SaveMenu::Def() {
                                      .REC_FIELD(S, Remark)
                                      .build();
     return def;
+}
+
+MenuListTreeResponse::~MenuListTreeResponse() { DismantleTree(Children, &ChildrenOf); }
+SeleteTree::~SeleteTree() { DismantleTree(Children, &ChildrenOf); }
+MenuMetaTreeResponse::~MenuMetaTreeResponse() {
+    if (Children) DismantleTree(*Children, &ChildrenOf);
 }
 
 const RecordDef& SeleteTree::Def() {

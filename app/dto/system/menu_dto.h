@@ -34,6 +34,15 @@ struct MenuListResponse {
 struct MenuListTreeResponse {
     MenuListResponse Menu;
     std::vector<MenuListTreeResponse> Children;
+
+    // Taken apart level by level: a chain as deep as the table must not exhaust the stack.
+    MenuListTreeResponse() = default;
+    MenuListTreeResponse(const MenuListTreeResponse&) = default;
+    MenuListTreeResponse(MenuListTreeResponse&&) noexcept = default;
+    MenuListTreeResponse& operator=(const MenuListTreeResponse&) = default;
+    MenuListTreeResponse& operator=(MenuListTreeResponse&&) noexcept = default;
+    ~MenuListTreeResponse();
+    static std::vector<MenuListTreeResponse>* ChildrenOf(MenuListTreeResponse& n) { return &n.Children; }
 };
 
 struct MenuDetailResponse {
@@ -94,6 +103,15 @@ struct SeleteTree {
     int64_t ParentId = 0;
     std::vector<SeleteTree> Children;
 
+    // Taken apart level by level: a chain as deep as the table must not exhaust the stack.
+    SeleteTree() = default;
+    SeleteTree(const SeleteTree&) = default;
+    SeleteTree(SeleteTree&&) noexcept = default;
+    SeleteTree& operator=(const SeleteTree&) = default;
+    SeleteTree& operator=(SeleteTree&&) noexcept = default;
+    ~SeleteTree();
+    static std::vector<SeleteTree>* ChildrenOf(SeleteTree& n) { return &n.Children; }
+
     static const RecordDef& Def();
 };
 
@@ -121,6 +139,15 @@ struct MenuMetaTreeResponse {
     MenuMetaResponse Meta;
     std::optional<std::vector<MenuMetaTreeResponse>> Children;
     std::string Query;
+
+    // Taken apart level by level: a chain as deep as the table must not exhaust the stack.
+    MenuMetaTreeResponse() = default;
+    MenuMetaTreeResponse(const MenuMetaTreeResponse&) = default;
+    MenuMetaTreeResponse(MenuMetaTreeResponse&&) noexcept = default;
+    MenuMetaTreeResponse& operator=(const MenuMetaTreeResponse&) = default;
+    MenuMetaTreeResponse& operator=(MenuMetaTreeResponse&&) noexcept = default;
+    ~MenuMetaTreeResponse();
+    static std::vector<MenuMetaTreeResponse>* ChildrenOf(MenuMetaTreeResponse& n) { return n.Children ? &*n.Children : nullptr; }
 
     static const RecordDef& Def();
 };

@@ -1,10 +1,10 @@
 #include "app/service/baseset/department_service.h"
 
-#include <map>
 #include <set>
 
 #include "app/model/baseset/sys_department.h"
 #include "app/model/rsda/baseinfo.h"
+#include "common/utils/tree.h"
 
 namespace corvex {
 
@@ -175,27 +175,10 @@ std::vector<DepartmentTreeResponse> DepartmentService::GetDeptTree() {
 
 std::vector<DepartmentTreeResponse> DepartmentService::DeptListToTree(const std::vector<DepartmentTreeResponse>& flat,
                                                                       int64_t parentId) {
-    std::map<int64_t, std::vector<const DepartmentTreeResponse*>> byParent;
-    for (const auto& n : flat) byParent[n.ParentId].push_back(&n);
-    // A cycle of parents in the table is cut where it comes back to the path.
-    std::set<int64_t> onPath{parentId};
-    auto build = [&](auto& self, int64_t parent) -> std::vector<DepartmentTreeResponse> {
-        std::vector<DepartmentTreeResponse> level;
-        auto it = byParent.find(parent);
-        if (it == byParent.end()) return level;
-        for (const DepartmentTreeResponse* n : it->second) {
-            if (!onPath.insert(n->Id).second) continue;
-            DepartmentTreeResponse node;
-            node.Id = n->Id;
-            node.Label = n->Label;
-            node.ParentId = n->ParentId;
-            node.Children = self(self, n->Id);
-            onPath.erase(n->Id);
-            level.push_back(std::move(node));
-        }
-        return level;
-    };
-    return build(build, parentId);
+    // A cycle of parents in the table is left out: it never reaches the root.
+    return NestTree(
+        flat, parentId, [](const DepartmentTreeResponse& n) { return n.Id; },
+        [](const DepartmentTreeResponse& n) { return n.ParentId; }, &DepartmentTreeResponse::ChildrenOf);
 }
 
 DeptWriteOutcome DepartmentService::AddDept(SaveDepartment req) {

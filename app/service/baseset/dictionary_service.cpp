@@ -4,6 +4,8 @@
 
 #include "app/model/rsda/baseinfo.h"
 #include "app/service/baseset/text_helpers.h"
+#include "common/utils/text_limits.h"
+#include "framework/dal/stored_values.h"
 
 namespace corvex {
 
@@ -215,25 +217,34 @@ DictionaryRenameOutcome DictionaryService::UpdateUnique(const DictionaryEntry& e
     return out;
 }
 
-DictionaryImportOutcome DictionaryService::ImportNames(const std::vector<DictionaryImportCell>& cells) {
+DictionaryImportOutcome DictionaryService::ImportNames(
+    const std::vector<DictionaryImportCell>& cells, const std::function<void(const DictionaryImportProblem&)>& onProblem) {
     DictionaryImportOutcome out;
     if (!DB_) {
         out.status = noDatabase();
         return out;
     }
-    out.status = DB_->Transaction([&](Database&) -> Status {
+    out.status = DB_->Transaction([&](Database& tx) -> Status {
+        std::vector<std::string> values;
+        for (const auto& c : cells)
+            if (!c.value.empty()) values.push_back(c.value);
+        auto stored = StoredValues(tx, member_->table, member_->column, values);
+        if (!stored) return stored.status();
         std::vector<DictionaryEntry> names;
         for (const auto& c : cells) {
-            if (c.value.empty()) {
-                out.problems.push_back({c.row, DictionaryImportProblem::Empty, c.value});
-            } else if (GetByName(c.value).Id > 0) {
-                out.problems.push_back({c.row, DictionaryImportProblem::Exists, c.value});
-            } else {
+            DictionaryImportProblem::Kind problem;
+            if (c.value.empty()) problem = DictionaryImportProblem::Empty;
+            else if (!FitsInCell(c.value)) problem = DictionaryImportProblem::TooLong;
+            else if (stored->count(c.value)) problem = DictionaryImportProblem::Exists;
+            else {
                 // Equal names inside one file are not compared with each other.
                 names.push_back(DictionaryEntry{0, c.value});
+                continue;
             }
+            out.refused = true;
+            onProblem({c.row, problem, c.value});
         }
-        if (!out.problems.empty()) return {};
+        if (out.refused) return {};
         DictionaryBatchResult batch = BatchCreate(names);
         if (batch.status.ok()) out.inserted = batch.count;
         return batch.status;

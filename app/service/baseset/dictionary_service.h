@@ -3,6 +3,7 @@
 // name column, the personnel column a rename follows into and their captions,
 // so the operations are written once and each member binds its row of the
 // member table.
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -55,13 +56,13 @@ struct DictionaryImportCell {
     std::string value;  // trimmed
 };
 struct DictionaryImportProblem {
-    enum Kind { Empty, Exists };
+    enum Kind { Empty, Exists, TooLong };
     int64_t row = 0;
     Kind kind = Empty;
     std::string value;
 };
 struct DictionaryImportOutcome {
-    std::vector<DictionaryImportProblem> problems;  // in row order; nothing inserted when any
+    bool refused = false;  // some value had a problem; nothing inserted
     int64_t inserted = 0;
     Status status;
 };
@@ -91,8 +92,11 @@ public:
     DictionaryAddOutcome CreateUnique(const std::string& name);
     // Refuses a changed name that is taken, else renames.
     DictionaryRenameOutcome UpdateUnique(const DictionaryEntry& entry);
-    // Checks every value (empty, already stored), then inserts all or none.
-    DictionaryImportOutcome ImportNames(const std::vector<DictionaryImportCell>& cells);
+    // Checks every value (empty, too long for a cell, already stored: the
+    // table is read once for all of them), then inserts all or none. Each
+    // problem goes to onProblem, in row order.
+    DictionaryImportOutcome ImportNames(const std::vector<DictionaryImportCell>& cells,
+                                        const std::function<void(const DictionaryImportProblem&)>& onProblem);
 
     DB DB_;
 

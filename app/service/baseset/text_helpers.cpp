@@ -17,25 +17,31 @@ std::optional<int64_t> ParseDecimalInt(std::string_view text) {
     return v;
 }
 
-std::string TrimSpace(std::string_view s) {
-    // Unicode White_Space beyond ASCII, as UTF-8.
+std::string_view TrimSpaceView(std::string_view s) {
+    // Unicode White_Space beyond ASCII, as UTF-8: two bytes led by C2, three led by E1, E2 or E3.
     static constexpr std::string_view blanks[] = {
         "\xC2\x85",     "\xC2\xA0",     "\xE1\x9A\x80", "\xE2\x80\x80", "\xE2\x80\x81", "\xE2\x80\x82",
         "\xE2\x80\x83", "\xE2\x80\x84", "\xE2\x80\x85", "\xE2\x80\x86", "\xE2\x80\x87", "\xE2\x80\x88",
         "\xE2\x80\x89", "\xE2\x80\x8A", "\xE2\x80\xA8", "\xE2\x80\xA9", "\xE2\x80\xAF", "\xE2\x81\x9F",
         "\xE3\x80\x80"};
-    auto leading = [&](std::string_view t) -> size_t {
-        unsigned char c = static_cast<unsigned char>(t.front());
-        if (c == ' ' || (c >= '\t' && c <= '\r')) return 1;
+    auto isAscii = [](unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    auto mayLead = [](unsigned char c) { return c == 0xC2 || c == 0xE1 || c == 0xE2 || c == 0xE3; };
+    auto blankAt = [&](std::string_view t) -> size_t {
         for (auto u : blanks)
             if (t.substr(0, u.size()) == u) return u.size();
         return 0;
     };
+    auto leading = [&](std::string_view t) -> size_t {
+        unsigned char c = static_cast<unsigned char>(t.front());
+        if (isAscii(c)) return 1;
+        return mayLead(c) ? blankAt(t) : 0;
+    };
     auto trailing = [&](std::string_view t) -> size_t {
-        unsigned char c = static_cast<unsigned char>(t.back());
-        if (c == ' ' || (c >= '\t' && c <= '\r')) return 1;
-        for (auto u : blanks)
-            if (t.size() >= u.size() && t.substr(t.size() - u.size()) == u) return u.size();
+        if (isAscii(static_cast<unsigned char>(t.back()))) return 1;
+        for (size_t n : {size_t{2}, size_t{3}}) {
+            if (t.size() < n || !mayLead(static_cast<unsigned char>(t[t.size() - n]))) continue;
+            if (blankAt(t.substr(t.size() - n)) == n) return n;
+        }
         return 0;
     };
     while (!s.empty()) {
@@ -48,8 +54,10 @@ std::string TrimSpace(std::string_view s) {
         if (!n) break;
         s.remove_suffix(n);
     }
-    return std::string(s);
+    return s;
 }
+
+std::string TrimSpace(std::string_view s) { return std::string(TrimSpaceView(s)); }
 
 std::vector<int64_t> ParseIdList(std::string_view text, bool positiveOnly) {
     std::vector<int64_t> ids;

@@ -14,6 +14,7 @@ std::optional<int64_t> ParseDecimalInt(std::string_view text);
 
 // The text without the white space around it, Unicode blanks included.
 std::string TrimSpace(std::string_view text);
+std::string_view TrimSpaceView(std::string_view text);
 
 // Splits on ",", trims each item and keeps, in order, those that read as
 // integers (only those above 0 when positiveOnly).

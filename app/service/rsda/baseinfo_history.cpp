@@ -10,20 +10,8 @@ namespace corvex {
 namespace {
 
 Status transferOne(Database& tx, const TransferRequest& r, const std::string& operatorName) {
-    InfoTransfer row;
-    row.Bid = r.Bid;
-    row.TransferDate = r.TransferDate;
-    row.OldDepartment = r.OldDepartment;
-    row.NewDepartment = r.NewDepartment;
-    row.OldProfessional = r.OldProfessional;
-    row.NewProfessional = r.NewProfessional;
-    row.OldPosition = r.OldPosition;
-    row.NewPosition = r.NewPosition;
-    row.OldJobtitle = r.OldJobtitle;
-    row.NewJobtitle = r.NewJobtitle;
-    row.OldTrade = r.OldTrade;
-    row.NewTrade = r.NewTrade;
-    row.Remark = r.Remark;
+    InfoTransfer row = r;
+    row.Id = 0;
     row.CreateBy = operatorName;
     if (Status st = tx.Insert(row); !st) return st;
     return tx
@@ -46,15 +34,8 @@ Status undoTransfer(Database& tx, const InfoTransfer& row) {
 }
 
 Status resignOne(Database& tx, const ResignRequest& r, const std::string& operatorName) {
-    InfoResign row;
-    row.Bid = r.Bid;
-    row.ResignDate = r.ResignDate;
-    row.BeforeDepartment = r.BeforeDepartment;
-    row.BeforeProfessional = r.BeforeProfessional;
-    row.BeforePosition = r.BeforePosition;
-    row.BeforeJobtitle = r.BeforeJobtitle;
-    row.BeforeTrade = r.BeforeTrade;
-    row.Remark = r.Remark;
+    InfoResign row = r;
+    row.Id = 0;
     row.CreateBy = operatorName;
     if (Status st = tx.Insert(row); !st) return st;
     return tx.Exec("UPDATE baseinfo SET sflz = 1 WHERE bid = ?", {r.Bid}).status();

@@ -109,10 +109,10 @@ std::vector<std::string> distinct(const std::vector<std::string>& items) {
     return out;
 }
 
-Result<std::set<std::string>> bidSet(Database& db, const std::string& sql, const std::vector<std::string>& bids) {
+// The numbers a query of one text column answers.
+Result<std::set<std::string>> bidSet(Database& db, const std::string& sql, const SqlArgs& args) {
     std::set<std::string> out;
-    if (bids.empty()) return out;
-    auto rows = db.QueryRows(sql, {bids});
+    auto rows = db.QueryRows(sql, args);
     if (!rows) return rows.error();
     for (const auto& r : rows->values)
         if (const auto* s = std::get_if<std::string>(&r[0])) out.insert(*s);
@@ -171,12 +171,13 @@ BaseInfoPage BaseInfoService::GetBaeInfoList(const BaseInfoListRequest& req, boo
             q.where += " AND id IN ?";
             q.args.push_back(ids);
         }
-    } else {
+    } else if (paged) {
         page.total = DB_->Count<BaseInfo>(q.where, q.args).value_or(0);
-        if (paged) q.Page(req.Page.PageNum, req.Page.PageSize);
+        q.Page(req.Page.PageNum, req.Page.PageSize);
     }
     page.rows = DB_->Find<BaseInfo>(q).value_or({});
-    if (!req.Selections.empty()) page.total = static_cast<int64_t>(page.rows.size());
+    // Unpaged, or with selections, the total is the number of rows read.
+    if (!req.Selections.empty() || !paged) page.total = static_cast<int64_t>(page.rows.size());
     return page;
 }
 
@@ -205,11 +206,11 @@ std::map<std::string, std::string> BaseInfoService::namesOfBids(const std::vecto
 }
 
 Result<std::set<std::string>> BaseInfoService::bidsInService(const std::vector<std::string>& bids) {
-    return bidSet(*DB_, kServingBids, distinct(bids));
+    return bidSet(*DB_, kServingBids, {distinct(bids)});
 }
 
 Result<std::set<std::string>> BaseInfoService::bidsOnRecord(const std::vector<std::string>& bids) {
-    return bidSet(*DB_, "SELECT DISTINCT bid FROM baseinfo WHERE bid IN ?", distinct(bids));
+    return bidSet(*DB_, "SELECT DISTINCT bid FROM baseinfo WHERE bid IN ?", {distinct(bids)});
 }
 
 // ---- writes of one person ---------------------------------------------------------------
@@ -276,17 +277,11 @@ Status BaseInfoService::DeleteBaseInfo(const std::vector<int64_t>& ids) {
         for (const auto& p : people) numbers.push_back(p.Bid);
         numbers = distinct(numbers);
         // A number that another row still bears keeps its sub-records: they may be that person's.
-        auto keptRows = numbers.empty()
-                            ? Result<Rows>(Rows{})
-                            : tx.QueryRows("SELECT DISTINCT bid FROM baseinfo WHERE bid IN ? AND id NOT IN ?",
-                                           {numbers, ids});
-        if (!keptRows) return keptRows.error();
-        std::set<std::string> stillBorne;
-        for (const auto& r : keptRows->values)
-            if (const auto* s = std::get_if<std::string>(&r[0])) stillBorne.insert(*s);
+        auto stillBorne = bidSet(tx, "SELECT DISTINCT bid FROM baseinfo WHERE bid IN ? AND id NOT IN ?", {numbers, ids});
+        if (!stillBorne) return stillBorne.error();
         std::vector<std::string> orphaned;
         for (const auto& n : numbers)
-            if (!stillBorne.count(n)) orphaned.push_back(n);
+            if (!stillBorne->count(n)) orphaned.push_back(n);
 
         std::vector<int64_t> contractIds;
         if (!orphaned.empty()) {
@@ -394,7 +389,7 @@ BaseInfoBatchOutcome BaseInfoService::BatchCreateBaseInfo(std::vector<BaseInfo>&
     std::vector<std::string> bids;
     for (const auto& r : recs) bids.push_back(r.Bid);
     out.status = DB_->Transaction([&](Database& tx) -> Status {
-        auto serving = bidSet(tx, kServingBids, distinct(bids));
+        auto serving = bidSet(tx, kServingBids, {distinct(bids)});
         if (!serving) return serving.error();
         for (size_t i = 0; i < recs.size(); ++i)
             if (serving->count(recs[i].Bid)) out.duplicates.push_back(i);
@@ -404,12 +399,10 @@ BaseInfoBatchOutcome BaseInfoService::BatchCreateBaseInfo(std::vector<BaseInfo>&
             r.Sflz = false;
             r.UpdateBy.clear();
             r.UpdateTime = Date();
-            if (Status st = tx.Insert(r); !st) return st;
-            ++out.inserted;
         }
-        return {};
+        return tx.InsertAll(recs);
     });
-    if (!out.status) out.inserted = 0;
+    if (out.status) out.inserted = static_cast<int64_t>(recs.size());
     return out;
 }
 

@@ -104,7 +104,7 @@ public:
         if (!raw) return raw.error();
         RecordPage<R> page;
         page.total = raw->total;
-        page.rows = mapRows(raw->rows);
+        page.rows = mapRows(std::move(raw->rows));
         return page;
     }
 
@@ -115,7 +115,7 @@ public:
                                        " = ? ORDER BY " + l.idColumn + " DESC LIMIT 1",
                                    {id});
         if (!rows) return Row{};
-        auto mapped = mapRows(*rows);
+        auto mapped = mapRows(std::move(*rows));
         return mapped.empty() ? Row{} : mapped.front();
     }
 
@@ -240,7 +240,7 @@ private:
 
     // Each column's field is found once for the whole read, and each distinct
     // date text is read once: long lists repeat their dates.
-    std::vector<Row> mapRows(const Rows& rows) {
+    std::vector<Row> mapRows(Rows&& rows) {
         struct Target {
             const FieldDef* field = nullptr;
             bool person = false;
@@ -254,7 +254,7 @@ private:
         std::map<std::pair<FieldKind, std::string>, std::optional<TimeValue>> times;
         std::vector<Row> out;
         out.reserve(rows.values.size());
-        for (const auto& values : rows.values) {
+        for (auto& values : rows.values) {
             Row row;
             for (size_t i = 0; i < targets.size() && i < values.size(); ++i) {
                 const FieldDef* f = targets[i].field;
@@ -263,11 +263,11 @@ private:
                 const auto* text = std::get_if<std::string>(&values[i]);
                 if (!f->setTime || !text) {
                     // A value that cannot be read leaves its field empty; the rest of the row stands.
-                    f->fromSql(owner, values[i]).ok();
+                    f->fromSql(owner, std::move(values[i])).ok();
                     continue;
                 }
                 auto [at, fresh] = times.try_emplace({f->kind, *text});
-                if (fresh && f->fromSql(owner, values[i]).ok())
+                if (fresh && f->fromSql(owner, std::move(values[i])).ok())
                     at->second = std::visit([](const auto& v) -> std::optional<TimeValue> {
                         if constexpr (std::is_base_of_v<TimeValue, std::decay_t<decltype(v)>>) return TimeValue(v);
                         else return std::nullopt;

@@ -4,6 +4,7 @@
 #include "app/service/system/log_query.h"
 #include "app/service/system/log_writer.h"
 #include "app/service/system/parse_ids.h"
+#include "common/utils/text_limits.h"
 
 namespace corvex {
 
@@ -27,7 +28,8 @@ Conditions listConditions(const LogininforListRequest& req) {
 
 void LogininforService::CreateSysLogininfor(const SaveLogininforRequest& req) {
     SysLogininfor row;
-    row.UserName = req.UserName;
+    // The name as typed at the login: whatever its length, the log's export must not fail on it.
+    row.UserName = CutToCell(req.UserName);
     row.Status = req.Status;
     row.Msg = req.Msg;
     row.LoginTime = req.LoginTime;

@@ -2,6 +2,7 @@
 
 #include "app/model/system/sys_menu.h"
 #include "app/model/system/sys_role.h"
+#include "common/utils/tree.h"
 #include "framework/dal/database.h"
 
 namespace corvex {
@@ -123,48 +124,81 @@ std::vector<MenuListResponse> MenuService::GetMenuMCListByUserId(int64_t userId)
 
 std::vector<MenuListTreeResponse> MenuService::MenusToTree(const std::vector<MenuListResponse>& rows,
                                                            int64_t parentId) {
-    std::vector<MenuListTreeResponse> out;
-    for (const auto& r : rows) {
-        // A row that is its own parent would never end.
-        if (r.ParentId != parentId || r.MenuId == parentId) continue;
-        out.push_back({r, MenusToTree(rows, r.MenuId)});
-    }
-    return out;
+    std::vector<MenuListTreeResponse> flat(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) flat[i].Menu = rows[i];
+    return NestTree(
+        std::move(flat), parentId, [](const MenuListTreeResponse& n) { return n.Menu.MenuId; },
+        [](const MenuListTreeResponse& n) { return n.Menu.ParentId; }, &MenuListTreeResponse::ChildrenOf);
 }
 
-std::vector<MenuMetaTreeResponse> MenuService::BuildRouterMenus(const std::vector<MenuListTreeResponse>& tree) {
-    std::vector<MenuMetaTreeResponse> out;
-    for (const auto& node : tree) {
-        const MenuListResponse& m = node.Menu;
-        MenuMetaTreeResponse r = baseRecord(m);
-        if (!node.Children.empty() && m.MenuType == "M") {
-            r.AlwaysShow = true;
-            r.Redirect = "noRedirect";
-            r.Children = BuildRouterMenus(node.Children);
-        } else if (IsMenuFrame(m)) {
-            MenuMetaTreeResponse child;
-            child.Name = GetRouteNameOrDefault(m.RouteName, m.Path);
-            child.Path = m.Path;
-            child.Component = m.Component;
-            child.Meta = {m.MenuName, m.Icon, "", m.IsCache == 1};
-            child.Query = m.Query;
-            r.Children = std::vector<MenuMetaTreeResponse>{child};
-        } else if (m.ParentId == 0 && IsInnerLink(m)) {
-            r.Meta = {m.MenuName, m.Icon, "", false};
-            r.Path = "/";
-            MenuMetaTreeResponse child;
-            child.Path = InnerLinkReplacePach(m.Path);
-            child.Component = "InnerLink";
-            child.Name = GetRouteNameOrDefault(m.RouteName, m.Path);
-            child.Meta = {m.MenuName, m.Icon, m.Path, false};
-            r.Children = std::vector<MenuMetaTreeResponse>{child};
-        } else if (m.ParentId != 0 && IsInnerLink(m)) {
-            // An embedded address below the top level: the frame needs its address.
-            r.Meta.Link = m.Path;
-        }
-        out.push_back(std::move(r));
+namespace {
+
+// The router record of one menu; a directory with children gets its own
+// children from the caller.
+MenuMetaTreeResponse routerRecord(const MenuListResponse& m, bool directoryWithChildren) {
+    MenuMetaTreeResponse r = baseRecord(m);
+    if (directoryWithChildren) {
+        r.AlwaysShow = true;
+        r.Redirect = "noRedirect";
+    } else if (MenuService::IsMenuFrame(m)) {
+        MenuMetaTreeResponse child;
+        child.Name = MenuService::GetRouteNameOrDefault(m.RouteName, m.Path);
+        child.Path = m.Path;
+        child.Component = m.Component;
+        child.Meta = {m.MenuName, m.Icon, "", m.IsCache == 1};
+        child.Query = m.Query;
+        r.Children.emplace();
+        r.Children->push_back(std::move(child));
+    } else if (m.ParentId == 0 && MenuService::IsInnerLink(m)) {
+        r.Meta = {m.MenuName, m.Icon, "", false};
+        r.Path = "/";
+        MenuMetaTreeResponse child;
+        child.Path = MenuService::InnerLinkReplacePach(m.Path);
+        child.Component = "InnerLink";
+        child.Name = MenuService::GetRouteNameOrDefault(m.RouteName, m.Path);
+        child.Meta = {m.MenuName, m.Icon, m.Path, false};
+        r.Children.emplace();
+        r.Children->push_back(std::move(child));
+    } else if (m.ParentId != 0 && MenuService::IsInnerLink(m)) {
+        // An embedded address below the top level: the frame needs its address.
+        r.Meta.Link = m.Path;
     }
-    return out;
+    return r;
+}
+
+}  // namespace
+
+// Depth first with a stack of its own: a directory's record is made once its
+// children's are.
+std::vector<MenuMetaTreeResponse> MenuService::BuildRouterMenus(const std::vector<MenuListTreeResponse>& tree) {
+    struct Level {
+        const std::vector<MenuListTreeResponse>* nodes;
+        size_t next = 0;
+        std::vector<MenuMetaTreeResponse> records;
+    };
+    std::vector<Level> levels;
+    levels.push_back({&tree});
+    while (true) {
+        Level& top = levels.back();
+        if (top.next == top.nodes->size()) {
+            std::vector<MenuMetaTreeResponse> records = std::move(top.records);
+            levels.pop_back();
+            if (levels.empty()) return records;
+            Level& parent = levels.back();
+            MenuMetaTreeResponse r = routerRecord((*parent.nodes)[parent.next].Menu, true);
+            r.Children = std::move(records);
+            parent.records.push_back(std::move(r));
+            ++parent.next;
+            continue;
+        }
+        const MenuListTreeResponse& node = (*top.nodes)[top.next];
+        if (!node.Children.empty() && node.Menu.MenuType == "M") {
+            levels.push_back({&node.Children});
+            continue;
+        }
+        top.records.push_back(routerRecord(node.Menu, false));
+        ++top.next;
+    }
 }
 
 std::string MenuService::GetRouteName(const MenuListResponse& menu) {
@@ -221,14 +255,9 @@ std::vector<SeleteTree> MenuService::MenuSelect() {
 }
 
 std::vector<SeleteTree> MenuService::MenuSeleteToTree(const std::vector<SeleteTree>& nodes, int64_t parentId) {
-    std::vector<SeleteTree> out;
-    for (const auto& n : nodes) {
-        if (n.ParentId != parentId || n.Id == parentId) continue;
-        SeleteTree t = n;
-        t.Children = MenuSeleteToTree(nodes, n.Id);
-        out.push_back(std::move(t));
-    }
-    return out;
+    return NestTree(
+        nodes, parentId, [](const SeleteTree& n) { return n.Id; }, [](const SeleteTree& n) { return n.ParentId; },
+        &SeleteTree::ChildrenOf);
 }
 
 std::vector<int64_t> MenuService::GetMenuIdsByRoleId(int64_t roleId) {

@@ -5,6 +5,7 @@
 #include "app/service/system/log_query.h"
 #include "app/service/system/log_writer.h"
 #include "app/service/system/parse_ids.h"
+#include "common/utils/text_limits.h"
 
 namespace corvex {
 
@@ -39,9 +40,10 @@ std::string BusinessTypeLabel(int64_t type) {
 
 void OperLogService::CreateSysOperLog(const SaveOperLogRequest& req) {
     SysOperLog row;
-    row.Title = req.Title;
+    // A title naming many entries may outgrow a cell; the log's export must not fail on it.
+    row.Title = CutToCell(req.Title);
     row.BusinessType = req.BusinessType;
-    row.OperName = req.OperName;
+    row.OperName = CutToCell(req.OperName);
     row.Status = req.Status;
     row.OperTime = req.OperTime;
     // The handle is taken when the task runs, so a row outlives a restore.

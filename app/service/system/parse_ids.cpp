@@ -1,5 +1,6 @@
 #include "app/service/system/parse_ids.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace corvex {
@@ -74,6 +75,13 @@ Result<std::vector<int64_t>> parseStringToIntSlice(std::string_view text, char s
         start = next + 1;
     }
     return ids;
+}
+
+std::vector<int64_t> distinctIds(const std::vector<int64_t>& ids) {
+    std::vector<int64_t> out;
+    for (int64_t id : ids)
+        if (std::find(out.begin(), out.end(), id) == out.end()) out.push_back(id);
+    return out;
 }
 
 }  // namespace corvex

@@ -22,6 +22,9 @@ std::vector<int64_t> parseIds(std::string_view text);
 // The id segment of a delete route: parseIds after "/" is trimmed from both ends.
 std::vector<int64_t> parseIntList(std::string_view text);
 
+// The ids in their order, each only at its first place.
+std::vector<int64_t> distinctIds(const std::vector<int64_t>& ids);
+
 // Split on sep, items trimmed, empty items skipped; the first item that is no
 // whole number fails the whole text with the integer reader's error.
 Result<std::vector<int64_t>> parseStringToIntSlice(std::string_view text, char sep);

@@ -95,6 +95,9 @@ Status RoleService::CreateRole(const SaveRole& role, const std::vector<int64_t>&
         row.CreateBy = role.CreateBy;
         row.Remark = role.Remark;
         if (Status st = tx.Insert(row); !st.ok()) return st;
+        // Grants and links left behind for this id before it was given out go.
+        if (auto r = tx.Delete<SysRoleMenu>("role_id = ?", {row.RoleId}); !r) return r.error();
+        if (auto r = tx.Delete<SysUserRole>("role_id = ?", {row.RoleId}); !r) return r.error();
         return insertGrants(tx, row.RoleId, menuIds);
     });
 }
@@ -109,7 +112,10 @@ Status RoleService::UpdateRole(const SaveRole& role, const std::optional<std::ve
     if (!role.Remark.empty()) cols.emplace_back("remark", role.Remark);
     if (cols.empty()) return {};
     return DB_->Transaction([&](Database& tx) -> Status {
-        if (auto r = tx.Update<SysRole>(cols, "role_id = ?", {role.RoleId}); !r) return r.error();
+        auto updated = tx.Update<SysRole>(cols, "role_id = ?", {role.RoleId});
+        if (!updated) return updated.error();
+        // No grants wait for a role that does not exist.
+        if (*updated == 0) return {};
         if (!menuIds) return {};
         if (auto r = tx.Delete<SysRoleMenu>("role_id = ?", {role.RoleId}); !r) return r.error();
         return insertGrants(tx, role.RoleId, *menuIds);
@@ -136,8 +142,15 @@ RoleDetailResponse RoleService::GetRoleByRoleName(const std::string& name) {
 }
 
 Status RoleService::AuthUserSelectAll(int64_t roleId, const std::vector<int64_t>& userIds) {
+    const std::vector<int64_t> ids = distinctIds(userIds);
     return DB_->Transaction([&](Database& tx) -> Status {
-        for (int64_t userId : userIds) {
+        auto known = tx.Count<SysUser>("user_id IN ?", {ids});
+        if (!known) return known.error();
+        if (*known != static_cast<int64_t>(ids.size())) return Error("用户不存在");
+        for (int64_t userId : ids) {
+            auto held = tx.Count<SysUserRole>("user_id = ? AND role_id = ?", {userId, roleId});
+            if (!held) return held.error();
+            if (*held > 0) continue;
             SysUserRole link{userId, roleId};
             if (Status st = tx.Insert(link); !st.ok()) return st;
         }
@@ -149,6 +162,36 @@ Status RoleService::AuthUserDelete(int64_t roleId, const std::vector<int64_t>& u
     return DB_->Transaction([&](Database& tx) -> Status {
         return tx.Delete<SysUserRole>("role_id = ? AND user_id IN ?", {roleId, userIds}).status();
     });
+}
+
+std::vector<int64_t> RoleService::RoleIdsOfUser(int64_t userId) {
+    DB db = SharedDB();
+    return db ? roleIdsOfUser(*db, userId) : std::vector<int64_t>{};
+}
+
+std::set<int64_t> RoleService::MenusHeldBy(int64_t userId) {
+    std::set<int64_t> out;
+    DB db = SharedDB();
+    if (!db) return out;
+    auto rows = db->QueryRows(
+        "SELECT DISTINCT sys_role_menu.menu_id FROM sys_role_menu "
+        "JOIN sys_role ON sys_role.role_id = sys_role_menu.role_id AND sys_role.status = ? "
+        "JOIN sys_user_role ON sys_user_role.role_id = sys_role.role_id WHERE sys_user_role.user_id = ?",
+        {"0", userId});
+    if (rows)
+        for (const auto& r : rows->values)
+            if (const auto* id = std::get_if<int64_t>(&r[0])) out.insert(*id);
+    return out;
+}
+
+std::set<int64_t> RoleService::MenusOfRoles(const std::vector<int64_t>& roleIds) {
+    std::set<int64_t> out;
+    DB db = SharedDB();
+    if (!db) return out;
+    auto grants = db->Find<SysRoleMenu>(Query("role_id IN ?", {roleIds}));
+    if (grants)
+        for (const auto& g : *grants) out.insert(g.MenuId);
+    return out;
 }
 
 std::vector<RoleListResponse> RoleService::GetRoleListByUserId(int64_t userId) {

@@ -2,6 +2,7 @@
 // Roles, their menu grants and the role side of the user–role links.
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,8 +26,10 @@ public:
     static std::vector<int64_t> parseIds(const std::string& text);
 
     // Each is one transaction on the service's handle.
+    // The new role starts with exactly these grants and no members.
     Status CreateRole(const SaveRole& role, const std::vector<int64_t>& menuIds);
-    // Writes the non-empty values only; menuIds, when given, replace the grants.
+    // Writes the non-empty values only; menuIds, when given, replace the
+    // grants. A missing role changes nothing.
     Status UpdateRole(const SaveRole& role, const std::optional<std::vector<int64_t>>& menuIds);
     // Removes the roles and their grants; member links stay.
     Status DeleteRole(const std::vector<int64_t>& ids);
@@ -36,6 +39,8 @@ public:
     // The last role by key with exactly that name, or the zero record.
     RoleDetailResponse GetRoleByRoleName(const std::string& name);
 
+    // Links the users who do not hold the role yet; a missing user is refused
+    // ("用户不存在") and nothing changes.
     Status AuthUserSelectAll(int64_t roleId, const std::vector<int64_t>& userIds);
     Status AuthUserDelete(int64_t roleId, const std::vector<int64_t>& userIds);
 
@@ -43,6 +48,12 @@ public:
     std::vector<RoleListResponse> GetRoleListByUserId(int64_t userId);
     std::vector<std::string> GetRoleNamesByUserId(int64_t userId);
     std::vector<std::string> GetRoleKeysByUserId(int64_t userId);
+
+    // What the checks of grants read: the roles linked to a user (enabled or
+    // not), and the menus granted to a user's enabled roles or to given roles.
+    std::vector<int64_t> RoleIdsOfUser(int64_t userId);
+    std::set<int64_t> MenusHeldBy(int64_t userId);
+    std::set<int64_t> MenusOfRoles(const std::vector<int64_t>& roleIds);
 
     // Takes menuId from every role the user holds; failures are ignored.
     void RemoveMenuPermission(int64_t userId, int64_t menuId);

@@ -1,8 +1,7 @@
 #include "app/service/system/setting_service.h"
 
-#include <filesystem>
-
 #include "app/service/system/parse_ids.h"
+#include "common/utils/stored_files.h"
 
 namespace corvex {
 
@@ -76,21 +75,9 @@ Status SystemSettingService::ClearBackgroundImage(const std::string& appDir) {
 }
 
 void SystemSettingService::deleteBgFile(const std::string& storedPath, const std::string& appDir) {
-    namespace fs = std::filesystem;
-    std::string_view rel = trimBlank(storedPath);
-    if (rel.empty()) return;
-    std::string path(storedPath);
-    if (!path.empty() && path[0] == '/') path.erase(0, 1);
-    std::error_code ec;
-    fs::path folder = fs::absolute(fs::path(appDir) / "upFiles" / "background", ec).lexically_normal();
-    if (ec) return;
-    fs::path file = fs::absolute(fs::path(appDir) / path, ec).lexically_normal();
-    if (ec) return;
-    // Whole path elements: the file must lie inside the folder, not beside it.
-    std::string prefix = folder.string();
-    if (prefix.empty() || prefix.back() != '/') prefix += '/';
-    if (file.string().compare(0, prefix.size(), prefix) != 0 || file.string().size() == prefix.size()) return;
-    fs::remove(file, ec);
+    if (trimBlank(storedPath).empty()) return;
+    // Only inside the background folder, reached without following links.
+    RemoveStoredFile(appDir, "upFiles/background", storedPath).ok();
 }
 
 }  // namespace corvex

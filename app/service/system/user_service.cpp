@@ -3,16 +3,14 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 
 #include "app/api/dispatcher.h"
 #include "app/model/system/sys_user.h"
 #include "app/service/system/parse_ids.h"
+#include "common/utils/stored_files.h"
+#include "framework/dal/stored_values.h"
 
 namespace corvex {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -40,13 +38,12 @@ std::string lastElement(const std::string& ref) {
 
 // A rename done for a transaction, undone when the transaction does not commit.
 struct AvatarRename {
-    fs::path from, to;
+    std::string from, to;
     bool done = false;
     void undo() {
         if (!done) return;
-        std::error_code ec;
-        fs::rename(to, from, ec);
-        if (ec) std::fprintf(stderr, "Failed to restore avatar file: %s\n", ec.message().c_str());
+        Status back = RenameStoredFile(ExeDir(), kAvatarFolder, to, from);
+        if (!back) std::fprintf(stderr, "Failed to restore avatar file: %s\n", back.message().c_str());
         done = false;
     }
 };
@@ -60,41 +57,36 @@ void renameAvatar(SaveUser& user, bool skipWhenPrefixed, AvatarRename& rename) {
     std::string prefix = AvatarNamePrefix(user.UserName) + "_";
     if (skipWhenPrefixed && startsWith(file, prefix)) return;
     std::string target = prefix + file;
-    fs::path dir(AvatarDir());
-    std::error_code ec;
-    fs::rename(dir / file, dir / target, ec);
-    if (ec) {
-        std::fprintf(stderr, "Failed to rename avatar file: %s\n", ec.message().c_str());
+    if (Status moved = RenameStoredFile(ExeDir(), kAvatarFolder, file, target); !moved) {
+        std::fprintf(stderr, "Failed to rename avatar file: %s\n", moved.message().c_str());
         return;
     }
-    rename = AvatarRename{dir / file, dir / target, true};
+    rename = AvatarRename{file, target, true};
     user.Avatar = std::string(kAvatarRefPrefix) + target;
 }
 
-Status insertLinks(Database& tx, int64_t userId, const std::vector<int64_t>& roleIds) {
-    for (int64_t roleId : roleIds) {
+// The links of one account, replacing what it held; each role once.
+Status replaceLinks(Database& tx, int64_t userId, const std::vector<int64_t>& roleIds) {
+    if (auto r = tx.Delete<SysUserRole>("user_id = ?", {userId}); !r) return r.status();
+    for (int64_t roleId : distinctIds(roleIds)) {
         SysUserRole link{userId, roleId};
         if (Status st = tx.Insert(link); !st) return st;
     }
     return {};
 }
 
-// The file of a stored reference, when it names a file inside the avatar folder.
-std::optional<fs::path> avatarFileOf(const std::string& ref) {
-    if (!startsWith(ref, kAvatarRefPrefix)) return std::nullopt;
-    std::string rest = ref.substr(std::string(kAvatarRefPrefix).size());
-    for (char& c : rest)
-        if (c == '\\') c = '/';
-    fs::path rel = fs::path(rest).lexically_normal();
-    if (rel.empty() || rel.is_absolute() || rest.find('\0') != std::string::npos) return std::nullopt;
-    for (const auto& part : rel)
-        if (part == ".." || part == ".") return std::nullopt;
-    return fs::path(AvatarDir()) / rel;
+bool userExists(Database& tx, int64_t userId, Status& failed) {
+    auto n = tx.Count<SysUser>("user_id = ?", {userId});
+    if (!n) failed = n.status();
+    return n.ok() && *n > 0;
+}
+
+// The account holding the name (the newest when several), 0 for none.
+Result<int64_t> holderOf(Database& tx, const std::string& name) {
+    return tx.QueryInt("SELECT user_id FROM sys_user WHERE user_name = ? ORDER BY user_id DESC LIMIT 1", {name});
 }
 
 }  // namespace
-
-std::string AvatarDir() { return ExeDir() + "/upFiles/avatar"; }
 
 std::string AvatarNamePrefix(const std::string& userName) {
     std::string out = userName;
@@ -171,9 +163,32 @@ Result<int64_t> UserService::BatchImportUsers(const std::vector<SaveUser>& users
     return count;
 }
 
-Status UserService::CreateUser(SaveUser user, const std::vector<int64_t>& roleIds) {
-    AvatarRename rename;
+Result<int64_t> UserService::ImportUsers(const std::vector<std::string>& names, const ImportCheck& check) {
+    int64_t count = 0;
     Status st = DB_->Transaction([&](Database& tx) -> Status {
+        auto stored = StoredValues(tx, "sys_user", "user_name", names);
+        if (!stored) return stored.status();
+        std::vector<SaveUser> users = check(*stored);
+        if (users.empty()) return {};
+        auto inserted = BatchImportUsers(users);
+        if (!inserted) return inserted.status();
+        count = *inserted;
+        return {};
+    });
+    if (!st) return st.error();
+    return count;
+}
+
+UserWriteOutcome UserService::CreateUser(SaveUser user, const std::vector<int64_t>& roleIds) {
+    UserWriteOutcome out;
+    AvatarRename rename;
+    out.status = DB_->Transaction([&](Database& tx) -> Status {
+        auto holder = holderOf(tx, user.UserName);
+        if (!holder) return holder.status();
+        if (*holder > 0) {
+            out.nameTaken = true;
+            return {};
+        }
         renameAvatar(user, false, rename);
         SysUser row;
         row.UserName = user.UserName;
@@ -188,15 +203,36 @@ Status UserService::CreateUser(SaveUser user, const std::vector<int64_t>& roleId
         row.CreateBy = user.CreateBy;
         row.Remark = user.Remark;
         if (Status s = tx.Insert(row); !s) return s;
-        return insertLinks(tx, row.UserId, roleIds);
+        // Links left behind for this id before it was given out go.
+        return replaceLinks(tx, row.UserId, roleIds);
     });
-    if (!st) rename.undo();
-    return st;
+    if (!out.status) rename.undo();
+    return out;
+}
+
+UserWriteOutcome UserService::EditUser(SaveUser user, const std::optional<std::vector<int64_t>>& roleIds) {
+    UserWriteOutcome out;
+    out.status = DB_->Transaction([&](Database& tx) -> Status {
+        auto stored = tx.FindByKey<SysUser>(user.UserId);
+        if (!stored) return stored.IsNotFound() ? Status(Error("用户不存在")) : stored.status();
+        if (stored->UserName != user.UserName) {
+            auto holder = holderOf(tx, user.UserName);
+            if (!holder) return holder.status();
+            if (*holder > 0 && *holder != user.UserId) {
+                out.nameTaken = true;
+                return {};
+            }
+        }
+        return UpdateUser(user, roleIds);
+    });
+    return out;
 }
 
 Status UserService::UpdateUser(SaveUser user, const std::optional<std::vector<int64_t>>& roleIds) {
     AvatarRename rename;
     Status st = DB_->Transaction([&](Database& tx) -> Status {
+        Status failed;
+        if (!userExists(tx, user.UserId, failed)) return failed.ok() ? Status(Error("用户不存在")) : failed;
         renameAvatar(user, true, rename);
         ColumnMap cols;
         auto put = [&](const char* column, const std::string& v) {
@@ -215,8 +251,7 @@ Status UserService::UpdateUser(SaveUser user, const std::optional<std::vector<in
         if (cols.empty()) return {};
         if (auto r = tx.Update<SysUser>(cols, "user_id = ?", {user.UserId}); !r) return r.status();
         if (!roleIds) return {};
-        if (auto r = tx.Delete<SysUserRole>("user_id = ?", {user.UserId}); !r) return r.status();
-        return insertLinks(tx, user.UserId, *roleIds);
+        return replaceLinks(tx, user.UserId, *roleIds);
     });
     if (!st) rename.undo();
     return st;
@@ -277,18 +312,16 @@ Status UserService::DeleteUser(const std::vector<int64_t>& ids) {
 }
 
 void UserService::RemoveAvatarFiles(const std::vector<std::string>& refs) {
-    for (const auto& ref : refs) {
-        auto file = avatarFileOf(ref);
-        if (!file) continue;
-        std::error_code ec;
-        fs::remove(*file, ec);  // a missing or busy file never stops the delete
-    }
+    for (const auto& ref : refs)
+        // A missing or busy file never stops the delete.
+        if (startsWith(ref, kAvatarRefPrefix)) RemoveStoredFile(ExeDir(), kAvatarFolder, ref).ok();
 }
 
 Status UserService::AddAuthRole(int64_t userId, const std::vector<int64_t>& roleIds) {
     return DB_->Transaction([&](Database& tx) -> Status {
-        if (auto r = tx.Delete<SysUserRole>("user_id = ?", {userId}); !r) return r.status();
-        return insertLinks(tx, userId, roleIds);
+        Status failed;
+        if (!userExists(tx, userId, failed)) return failed.ok() ? Status(Error("用户不存在")) : failed;
+        return replaceLinks(tx, userId, roleIds);
     });
 }
 

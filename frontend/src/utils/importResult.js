@@ -20,10 +20,18 @@ export function showImportResult(answer) {
   const ok = answer && answer.code === 200
   const message = h(
     'div',
-    { class: 'import-result', style: { color: ok ? undefined : 'red', maxHeight: '60vh', overflowY: 'auto', wordBreak: 'break-all' } },
+    {
+      class: 'import-result',
+      style: { color: ok ? undefined : 'red', maxHeight: '70vh', overflowY: 'auto', padding: '10px 20px 0', wordBreak: 'break-all' }
+    },
     importMessageNodes(answer && answer.msg)
   )
   return ElMessageBox.alert(message, '导入结果', { confirmButtonText: '确定' }).catch(() => {})
+}
+
+// What an import dialog takes: a name ending in .xls or .xlsx, any letter case.
+export function isWorkbookName(name) {
+  return /\.(xls|xlsx)$/i.test(String(name ?? ''))
 }
 
 // Reads a chosen workbook as a data address and keeps its Base64 part.

@@ -3,8 +3,9 @@ import { getMenuRoleByUserId } from '@/api/common'
 
 export const noPermissionText = '您没有权限操作该功能！请联系管理员进行授权。'
 
-// Asked before every guarded action; resolves true only when the program grants it.
-export async function checkActionPermission(roleStr) {
+// Asked before every guarded action; resolves true only when the program
+// grants it. A refusal shows `denial`, the general text unless an action has its own.
+export async function checkActionPermission(roleStr, denial = noPermissionText) {
   let answer
   try {
     answer = await getMenuRoleByUserId({ roleStr })
@@ -14,6 +15,6 @@ export async function checkActionPermission(roleStr) {
     return false
   }
   if (answer && answer.code === 200 && answer.data === true) return true
-  ElMessage.error(noPermissionText)
+  ElMessage.error(denial)
   return false
 }

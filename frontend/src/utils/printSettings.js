@@ -62,3 +62,76 @@ export function saveSettings(fontSettings, columnSettings) {
   localStorage.setItem(fontSettingsKey, JSON.stringify(fontSettings))
   localStorage.setItem(columnSettingsKey, JSON.stringify(columnSettings))
 }
+
+// The coupling of the use-default box with the three values it stands for,
+// shared by every print-settings dialog: a value changed away from its
+// default clears the box; ticking the box puts the three defaults back.
+export function afterValueChange(settings, key) {
+  return settings[key] === defaultFontSettings[key]
+}
+
+export function putDefaultsBack(settings) {
+  for (const key of defaultKeys) settings[key] = defaultFontSettings[key]
+  return settings
+}
+
+// ---- the list-report print of a screen, its settings under the screen's prefix ----
+
+// `target` is the screen's prefix, or its two keys {settings, columns} whole
+// where they do not follow the prefix form.
+export function reportStorageKeys(target) {
+  if (target && typeof target === 'object') return { settings: target.settings, columns: target.columns }
+  return { settings: target + '-print-settings', columns: target + '-print-col-settings' }
+}
+
+export function defaultReportSettings() {
+  return { ...defaultFontSettings, useDefault: false }
+}
+
+// The print's columns from the screen's own column rows.
+export function reportColumnsFrom(columns) {
+  return (columns || []).map((c) => ({
+    fieldName: c.fieldName,
+    fName: c.fName,
+    isShow: c.isShow,
+    width: c.fWidth || 80,
+    align: c.align || 'center'
+  }))
+}
+
+function storedColumnList(key) {
+  const stored = readJSON(key)
+  return Array.isArray(stored) ? stored : null
+}
+
+// What the settings dialog opens with: the stored columns, else the screen's;
+// the stored page settings over the screen's current ones.
+export function openReportSettings(target, screenColumns, current = defaultReportSettings()) {
+  const keys = reportStorageKeys(target)
+  let columns = storedColumnList(keys.columns) || reportColumnsFrom(screenColumns)
+  const settings = { ...current }
+  const stored = readJSON(keys.settings)
+  if (stored && typeof stored === 'object' && !Array.isArray(stored)) {
+    if (!stored.useDefault) {
+      for (const key of Object.keys(defaultFontSettings)) settings[key] = stored[key] || defaultFontSettings[key]
+    }
+    settings.useDefault = !!stored.useDefault
+    columns = storedColumnList(keys.columns) || columns
+  }
+  return { settings, columns }
+}
+
+// With `defaultsWithoutExtras` the ticked defaults box also switches off the
+// print time and the record count.
+export function saveReportSettings(target, settings, columns, { defaultsWithoutExtras = false } = {}) {
+  const keys = reportStorageKeys(target)
+  if (settings.useDefault) {
+    putDefaultsBack(settings)
+    if (defaultsWithoutExtras) settings.showPrintTime = settings.showRecordCount = false
+  }
+  const page = {}
+  for (const key of [...Object.keys(defaultFontSettings), 'useDefault']) page[key] = settings[key]
+  localStorage.setItem(keys.settings, JSON.stringify(page))
+  localStorage.setItem(keys.columns, JSON.stringify(columns))
+  return page
+}

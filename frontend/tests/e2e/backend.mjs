@@ -34,6 +34,27 @@ export const clerk = {
   menus: [menus[1]]
 }
 
+// What the home page reads as it opens, answered as an empty program would:
+// the dashboard shows after every login, also for a test's fake user.
+const emptyStat = { value: 0, trend: 0, trendText: '' }
+export const homeAnswers = {
+  'GET:/system/setting/info': { code: 200, msg: '操作成功', data: { isPic: false, backgroundPicurl: '', isReminderLoginfo: false, isReminderOperinfo: false } },
+  'GET:/rsda/baseinfo/dashboardStats': {
+    code: 200,
+    msg: '成功',
+    data: { staffTotal: emptyStat, laborContract: emptyStat, trainingCount: emptyStat, certExpiryCount: emptyStat }
+  },
+  'GET:/rsda/baseinfo/dashboardReminders': {
+    code: 200,
+    msg: '成功',
+    data: { birthdayReminders: null, laborReminders: null, reviewReminders: null, leaveReminders: null }
+  },
+  'GET:/rsda/baseinfo/getChartDataByType': { code: 200, msg: '成功', data: null },
+  'GET:/system/operlog/list': { code: 200, msg: '成功', rows: [], total: 0 },
+  'GET:/rsda/baseinfo/weatherConfig': { code: 200, msg: '成功', data: { enabled: false } },
+  'GET:/rsda/baseinfo/weatherToken': { code: 200, msg: '成功', data: '' }
+}
+
 // A small stand-in for the program: who is logged in decides the answers.
 export function makeBackend({ user = null, overrides = {} } = {}) {
   const state = { user, calls: [], quit: 0, mainPage: [], helpAnswer: { code: 500, msg: '帮助文件不存在: /opt/corvex/help.pdf' } }
@@ -41,6 +62,7 @@ export function makeBackend({ user = null, overrides = {} } = {}) {
     const colon = route.indexOf(':')
     const path = colon >= 0 ? route.slice(colon + 1) : route
     if (overrides[route]) return overrides[route](state, body)
+    if (homeAnswers[route]) return homeAnswers[route]
     switch (path) {
       case '/getInfo':
         if (!state.user) return { code: 401, msg: '' }

@@ -1,15 +1,7 @@
 // A stand-in for the program's base-settings routes when the browser tests run
 // over the fake bridge: the same answers, texts and workbooks (written and read
 // by openpyxl) for the ten dictionaries, the department tree and its picker route.
-import { spawnSync } from 'node:child_process'
-
-export const python = '/usr/bin/python3'
-
-export function runPython(code, input = '') {
-  const r = spawnSync(python, ['-c', code], { input, encoding: 'utf8', maxBuffer: 64 * 1024 * 1024 })
-  if (r.status !== 0) throw new Error('python failed: ' + r.stderr)
-  return r.stdout
-}
+import { runPython } from './session.mjs'
 
 export const dictionaryLabels = {
   nation: '民族类型',

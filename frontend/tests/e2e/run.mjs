@@ -78,7 +78,9 @@ try {
     // A flow that fails is tried once more on a fresh page, so a moment of
     // machine load does not fail the run; a second failure counts.
     for (let attempt = 1; attempt <= 2; attempt++) {
-      const t = await openPage(browser, server, opts)
+      // a flow on its own clock or app folder gets a test host of its own
+      const host = opts.clock || opts.appFolder ? await startServer({ clock: opts.clock, prepare: opts.appFolder }) : server
+      const t = await openPage(browser, host, opts)
       try {
         await body(t)
         if (!opts.allowConsoleErrors && t.consoleErrors.length) {
@@ -98,6 +100,7 @@ try {
         }
       } finally {
         await t.close()
+        if (host !== server) await host.stop()
       }
     }
   }

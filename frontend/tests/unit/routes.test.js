@@ -1,5 +1,6 @@
-import { describe, it, expect, vi, beforeEach, afterEach } from 'vitest'
+import { describe, it, expect, vi, beforeEach, afterEach, afterAll } from 'vitest'
 import { setActivePinia, createPinia } from 'pinia'
+import NProgress from 'nprogress'
 
 const messages = []
 vi.mock('element-plus', () => {
@@ -43,6 +44,11 @@ afterEach(() => {
   usePermissionStore().resetRoutes()
   removeBridge()
   vi.restoreAllMocks()
+})
+// The guard starts the progress bar, whose trickle timer would otherwise fire
+// after the page of this file is gone.
+afterAll(() => {
+  NProgress.status = null
 })
 
 describe('route conversion', () => {

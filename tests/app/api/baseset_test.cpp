@@ -21,10 +21,13 @@
 #include "common/utils/xlsx_reader.h"
 #include "framework/dal/migrate.h"
 #include "tests/fixtures/xlsx/xlsx_test_support.h"
+#include "tests/support/statement_counter.h"
 #include "tests/support/temp_folder.h"
 
 namespace corvex {
 namespace {
+
+constexpr size_t kMaxCellCharsForTest = 32767;  // Excel's limit of one cell
 
 struct LogRow {
     std::string title;
@@ -772,6 +775,48 @@ TEST_F(BasesetRoutesTest, DictionaryDeletesKeepPersonnelTexts) {
     EXPECT_EQ(takeLogs(), (std::vector<LogRow>{{"删除所学专业[物理], [化学]", 3, "1", "hr"}}));
 }
 
+// A text longer than a cell holds would make every later export fail: it is
+// refused where it enters, at add and edit alike, and nothing is stored.
+TEST_F(BasesetRoutesTest, TextsLongerThanACellAreRefusedWhereTheyEnter) {
+    fillDictionary("nation_set", "nation", {"汉族"});
+    const std::string fits(kMaxCellCharsForTest, 'x');
+    const std::string tooLong(40000, 'x');
+    const std::string tenMegabytes(10 << 20, 'y');
+    // Characters beyond the basic plane count twice, as a spreadsheet counts them.
+    const std::string astral = std::string(kMaxCellCharsForTest - 1, 'x') + "\xF0\x9F\x98\x80";
+    struct Case {
+        std::string what, method, path;
+        Json body;
+        std::string msg;
+    };
+    const std::vector<Case> cases = {
+        {"add", "POST", "/baseset/nation/addNation", {{"nation", tooLong}}, "民族类型不能超过32767个字符"},
+        {"add, ten megabytes", "POST", "/baseset/nation/addNation", {{"nation", tenMegabytes}}, "民族类型不能超过32767个字符"},
+        {"add, astral", "POST", "/baseset/nation/addNation", {{"nation", astral}}, "民族类型不能超过32767个字符"},
+        {"edit", "PUT", "/baseset/nation", {{"id", 1}, {"nation", tooLong}}, "民族类型不能超过32767个字符"},
+        {"department add", "POST", "/baseset/department", {{"parentId", 100}, {"deptName", tooLong}},
+         "部门名称不能超过32767个字符"},
+        {"department edit", "PUT", "/baseset/department",
+         {{"deptId", 100}, {"parentId", 0}, {"deptName", "部门列表"}, {"leader", tooLong}}, "负责人不能超过32767个字符"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Answer a = call(c.method, c.path, c.body);
+        EXPECT_EQ(AnswerCode(a), 500);
+        EXPECT_EQ(AnswerMsg(a), c.msg);
+    }
+    EXPECT_EQ(column("nation_set", "nation"), (std::vector<std::string>{"汉族"}));
+    EXPECT_EQ(column("department_set", "dept_name", "dept_id"), (std::vector<std::string>{"部门列表"}));
+    EXPECT_EQ(column("department_set", "leader", "dept_id"), (std::vector<std::string>{""}));
+    EXPECT_TRUE(takeLogs().empty());
+
+    // The longest text a cell holds enters, and the export still works.
+    EXPECT_EQ(AnswerCode(call("POST", "/baseset/nation/addNation", {{"nation", fits}})), 200);
+    Answer exported = call("GET", "/baseset/nation/export", Json{{"selections", "all"}});
+    EXPECT_EQ(AnswerMsg(exported), "操作成功");
+    takeLogs();
+}
+
 // ---- export ------------------------------------------------------------------------
 
 class DictionaryExchangeTest : public BasesetRoutesTest {
@@ -948,6 +993,79 @@ TEST_F(DictionaryExchangeTest, ImportIsAllOrNothingWithNumberedErrors) {
         EXPECT_TRUE(tmpIsEmpty());
         EXPECT_FALSE(std::filesystem::exists(dir.file(std::string(c.file))));
     }
+}
+
+// A workbook whose column A holds these texts from row 1 on (see InlineRows).
+std::string columnWorkbook(const std::string& path, const std::vector<std::string>& cells) {
+    std::vector<std::vector<std::string>> rows;
+    for (const auto& c : cells) rows.push_back({c});
+    EXPECT_TRUE(xlsxtest::WriteRowsWorkbook(path, rows).ok());
+    return base64(readFile(path));
+}
+
+// The duplicate check reads the table once, not once per row: an import's
+// time grows with its rows, not with rows × table.
+TEST_F(DictionaryExchangeTest, ImportChecksNamesWithOneReadOfTheTable) {
+    std::vector<std::string> stored;
+    for (int i = 0; i < 300; ++i) stored.push_back("已有" + std::to_string(i));
+    std::vector<int> reads;
+    for (int rows : {5, 400}) {
+        ASSERT_TRUE(db->Transaction([&](Database&) {
+                          fillDictionary("nation_set", "nation", stored);
+                          return Status();
+                      })
+                        .ok());
+        std::vector<std::string> cells{"民族类型"};
+        for (int i = 0; i < rows; ++i) cells.push_back("新" + std::to_string(i));
+        const std::string data = columnWorkbook(work.file("many.xlsx"), cells);
+        testing::TableReadCounter counter(*db, "nation_set");
+        EXPECT_EQ(AnswerMsg(call("POST", "/baseset/nation/importData", Json{{"fileData", data}})),
+                  "成功导入" + std::to_string(rows) + "条数据");
+        reads.push_back(counter.reads());
+    }
+    EXPECT_EQ(reads[0], reads[1]);
+    EXPECT_LE(reads[1], 1);
+    takeLogs();
+}
+
+// What the reader refuses is answered as the import's file error, and a
+// sheet of many bad rows answers a short list of them.
+TEST_F(DictionaryExchangeTest, ImportAnswersReaderRefusalsAndFewErrors) {
+    fillDictionary("nation_set", "nation", {"汉族"});
+    std::vector<std::string> gaps{"民族类型"};
+    gaps.resize(301);
+    gaps.push_back("满族");
+    std::vector<std::string> huge(1001, "汉族");
+    huge[0] = "民族类型";
+    struct Case {
+        std::string what;
+        std::vector<std::string> cells;
+        std::string msgStart, msgEnd;
+    };
+    const std::vector<Case> cases = {
+        {"a shared-string index that is no number", {"民族类型", "=s:nan"},
+         "读取Excel数据失败: 工作表 Sheet1 的单元格 A2 的共享字符串编号无效: nan", ""},
+        {"the same in the header cell", {"=s:nan"}, "读取Excel数据失败: 工作表 Sheet1 的单元格 A1 的共享字符串编号无效: nan", ""},
+        {"300 empty rows", gaps, "导入失败，共 300 条数据错误，错误如下：<br/>1、错误：第 2 行的 民族类型 列数据为空！<br/>2、",
+         "<br/>100、错误：第 101 行的 民族类型 列数据为空！<br/>……另有 200 条错误未列出"},
+        {"a thousand stored names", huge, "导入失败，共 1000 条数据错误，错误如下：<br/>1、错误：第 2 行的民族类型 汉族 已存在",
+         "<br/>……另有 900 条错误未列出"},
+        {"a name longer than a cell holds", {"民族类型", "苗族", std::string(40000, 'x')},
+         "导入失败，共 1 条数据错误，错误如下：<br/>1、错误：第 3 行的 民族类型 列数据超过32767个字符！", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Answer a = call("POST", "/baseset/nation/importData",
+                        Json{{"fileData", columnWorkbook(work.file("bad.xlsx"), c.cells)}});
+        EXPECT_EQ(AnswerCode(a), 500);
+        const std::string msg = AnswerMsg(a);
+        EXPECT_EQ(msg.rfind(c.msgStart, 0), 0u) << msg.substr(0, 300);
+        if (!c.msgEnd.empty()) EXPECT_EQ(msg.substr(msg.size() - std::min(msg.size(), c.msgEnd.size())), c.msgEnd);
+        EXPECT_LT(msg.size(), 8000u);
+        EXPECT_EQ(column("nation_set", "nation"), (std::vector<std::string>{"汉族"}));
+        EXPECT_TRUE(tmpIsEmpty());
+    }
+    takeLogs();
 }
 
 TEST_F(DictionaryExchangeTest, ImportRefusesUnusableUploads) {

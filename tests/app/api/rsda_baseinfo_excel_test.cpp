@@ -29,30 +29,17 @@ std::string workbook(const Sheet& sheet) { return TextWorkbook(sheet); }
 
 class PersonnelExcel : public PersonnelFixture {
 protected:
-    void SetUp() override {
-        PersonnelFixture::SetUp();
-        // Work files go to a folder of this test, so none may be left behind.
-        fs::create_directories(dir.file("tmp"));
-        const char* old = std::getenv("TMPDIR");
-        oldTmp = old ? old : "";
-        ::setenv("TMPDIR", dir.file("tmp").c_str(), 1);
-    }
-    void TearDown() override {
-        if (oldTmp.empty()) ::unsetenv("TMPDIR");
-        else ::setenv("TMPDIR", oldTmp.c_str(), 1);
-        PersonnelFixture::TearDown();
-    }
-    Json importBytes(const std::string& bytes, const std::string& route = "/rsda/baseinfo/importData") {
-        Json a = call("POST", route, Json{{"fileName", "C:\\users\\x\\人员.xlsx"}, {"fileData", base64(bytes)}});
-        EXPECT_TRUE(fs::is_empty(dir.file("tmp"))) << "a work file was left";
+    Json importBytes(const std::string& bytes) {
+        Json a = call("POST:/rsda/baseinfo/importData",
+                      Json{{"fileName", "C:\\users\\x\\人员.xlsx"}, {"fileData", EncodeBase64(bytes)}});
+        EXPECT_FALSE(workFilesLeft());
         return a;
     }
     Json importSheet(const Sheet& sheet) { return importBytes(workbook(sheet)); }
-    std::string oldTmp;
 };
 
 TEST_F(PersonnelExcel, TheTemplateListsEveryColumnAndMarksTheRequiredOnes) {
-    Json a = call("GET", "/rsda/baseinfo/export", Json{{"isTemplate", true}, {"selections", "all"}, {"bid", "zzz"}});
+    Json a = call("GET:/rsda/baseinfo/export", Json{{"isTemplate", true}, {"selections", "all"}, {"bid", "zzz"}});
     EXPECT_REPLY(a, 200, "成功");
     const std::string path = saveWorkbook(a);
     auto seen = xlsxtest::RunPython({xlsxtest::FixtureDir() + "/inspect_xlsx.py", path});
@@ -105,7 +92,7 @@ TEST_F(PersonnelExcel, DataExportsFollowTheRequest) {
         {{{"pageSize", 9}, {"sflz", true}}, {"R01"}},
     };
     for (const auto& c : cases) {
-        Json answer = call("GET", "/rsda/baseinfo/export", c.body);
+        Json answer = call("GET:/rsda/baseinfo/export", c.body);
         EXPECT_REPLY(answer, 200, "成功");
         XlsxRows rows = workbookRows(answer);
         ASSERT_FALSE(rows.empty());
@@ -114,16 +101,16 @@ TEST_F(PersonnelExcel, DataExportsFollowTheRequest) {
         for (size_t i = 1; i < rows.size(); ++i) bids.push_back(rows[i][0]);
         EXPECT_EQ(bids, c.bids) << c.body.dump();
     }
-    EXPECT_REPLY(callText("GET", "/rsda/baseinfo/export", "{\"sflz\":1}"), 500,
+    EXPECT_REPLY(callText("GET:/rsda/baseinfo/export", "{\"sflz\":1}"), 500,
                  "json: cannot unmarshal number into value of type bool");
     ASSERT_TRUE(db->Exec("UPDATE fieldshow SET is_show = 0 WHERE t_name = 'baseinfo'").ok());
-    EXPECT_REPLY(call("GET", "/rsda/baseinfo/export", Json::object()), 500, "表头或字段名不能为空");
+    EXPECT_REPLY(call("GET:/rsda/baseinfo/export", Json::object()), 500, "表头或字段名不能为空");
     EXPECT_TRUE(logRows().empty());
 }
 
 TEST_F(PersonnelExcel, TheUnchangedTemplateImports) {
-    Json tmpl = call("GET", "/rsda/baseinfo/export", Json{{"isTemplate", true}});
-    const std::string bytes = unbase64(tmpl["data"]);
+    Json tmpl = call("GET:/rsda/baseinfo/export", Json{{"isTemplate", true}});
+    const std::string bytes = DecodeBase64(tmpl["data"]).value_or("");
     const int64_t holder = addPerson({"001", "已在职"});
     EXPECT_REPLY(importBytes(bytes), 500, "导入失败，共 1 条数据错误：<br/>1、第 2 行的编号 001 已存在！");
     EXPECT_EQ(count("SELECT count(*) FROM baseinfo"), 1);
@@ -147,7 +134,7 @@ TEST_F(PersonnelExcel, TheUnchangedTemplateImports) {
     EXPECT_FALSE(p.Sflz);
     EXPECT_EQ(people[1].Bid, "002");
     EXPECT_EQ(people[1].Gl, 0);
-    EXPECT_EQ(logRows(), (std::vector<LoggedRow>{{"批量导入档案记录，共 2 条", 5, "0", "admin"}}));
+    EXPECT_EQ(logRows(), (std::vector<OperRow>{{"批量导入档案记录，共 2 条", 5, "0", "admin"}}));
 }
 
 TEST_F(PersonnelExcel, EveryRowIsCheckedAndNothingSavesWithAnError) {
@@ -217,11 +204,11 @@ TEST_F(PersonnelExcel, WorkbookShapes) {
     EXPECT_REPLY(importSheet({{"编号", "姓名", "编号"}, {"L", "甲", "R"}}), 200, "导入成功，共 1 条数据");
     EXPECT_EQ(db->Last<BaseInfo>().value_or(BaseInfo{}).Bid, "R");
 
-    Json notBase64 = call("POST", "/rsda/baseinfo/importData", Json{{"fileName", "a.xlsx"}, {"fileData", "@@"}});
+    Json notBase64 = call("POST:/rsda/baseinfo/importData", Json{{"fileName", "a.xlsx"}, {"fileData", "@@"}});
     EXPECT_EQ(notBase64["msg"].get<std::string>().rfind("base64解码失败: ", 0), 0u) << notBase64.dump();
     Json notBook = importBytes("not a workbook");
     EXPECT_EQ(notBook["msg"].get<std::string>().rfind("打开Excel文件失败: ", 0), 0u) << notBook.dump();
-    EXPECT_REPLY(callText("POST", "/rsda/baseinfo/importData", "{\"fileData\":5}"), 500,
+    EXPECT_REPLY(callText("POST:/rsda/baseinfo/importData", "{\"fileData\":5}"), 500,
                  "json: cannot unmarshal number into value of type string");
 }
 
@@ -231,7 +218,7 @@ TEST_F(PersonnelExcel, ATriggerFailedImportSavesNothing) {
                     .ok());
     EXPECT_REPLY(importSheet({{"编号", "姓名"}, {"001", "甲"}, {"002", "乙"}}), 500, "导入失败：不收");
     EXPECT_EQ(count("SELECT count(*) FROM baseinfo"), 0);
-    EXPECT_EQ(logRows(), (std::vector<LoggedRow>{{"批量导入档案记录失败", 5, "1", "admin"}}));
+    EXPECT_EQ(logRows(), (std::vector<OperRow>{{"批量导入档案记录失败", 5, "1", "admin"}}));
 }
 
 // ---- the generic helpers, as a record module calls them -------------------------------------
@@ -245,13 +232,13 @@ protected:
     Json import(const Sheet& sheet, const ImportRowCheck& check, std::vector<ImportRow>* saved = nullptr,
                 const std::vector<std::string>& keys = {"bid", "positionName"},
                 const std::vector<std::string>& captions = {"编号", "岗位名称"}) {
-        const std::string body = Json{{"fileName", "x.xlsx"}, {"fileData", base64(workbook(sheet))}}.dump();
+        const std::string body = Json{{"fileName", "x.xlsx"}, {"fileData", EncodeBase64(workbook(sheet))}}.dump();
         Answer a = api->genericImport(body, "positionDetails", keys, check, captions,
                                       [&](const std::vector<ImportRow>& rows) -> Result<int64_t> {
                                           if (saved) *saved = rows;
                                           return static_cast<int64_t>(rows.size());
                                       });
-        EXPECT_TRUE(fs::is_empty(dir.file("tmp")));
+        EXPECT_FALSE(workFilesLeft());
         return Json::parse(EncodeAnswer(a));
     }
     std::shared_ptr<RsdaAPI> api;
@@ -329,10 +316,10 @@ TEST_F(RecordExcelHelpers, GenericImportSkeleton) {
     EXPECT_EQ(AnswerMsg(empty), "上传文件不能为空");
     Answer bad = api->genericImport(R"({"fileData":1})", "positionDetails", {}, nullptr, {}, nullptr);
     EXPECT_EQ(AnswerMsg(bad), "json: cannot unmarshal number into value of type string");
-    Answer notBook = api->genericImport(Json{{"fileData", base64("text")}}.dump(), "positionDetails", {}, nullptr, {},
+    Answer notBook = api->genericImport(Json{{"fileData", EncodeBase64("text")}}.dump(), "positionDetails", {}, nullptr, {},
                                         nullptr);
     EXPECT_EQ(AnswerMsg(notBook).rfind("打开Excel文件失败: ", 0), 0u) << AnswerMsg(notBook);
-    Answer failed = api->genericImport(Json{{"fileData", base64(workbook({{"编号"}, {"001"}}))}}.dump(),
+    Answer failed = api->genericImport(Json{{"fileData", EncodeBase64(workbook({{"编号"}, {"001"}}))}}.dump(),
                                        "positionDetails", {"bid"}, nullptr, {"编号"},
                                        [](const std::vector<ImportRow>&) -> Result<int64_t> { return Error("磁盘满"); });
     EXPECT_EQ(AnswerMsg(failed), "导入失败：磁盘满");

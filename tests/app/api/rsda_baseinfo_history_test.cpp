@@ -13,7 +13,7 @@ namespace {
 class PersonnelHistory : public PersonnelFixture {
 protected:
     Json transfer(const std::string& bid, const std::string& from, const std::string& to) {
-        return call("POST", "/rsda/baseinfo/transfer",
+        return call("POST:/rsda/baseinfo/transfer",
                     Json{{"bid", bid}, {"oldDepartment", from}, {"newDepartment", to}, {"newTrade", "电工"}});
     }
     int64_t lastId(const std::string& table) {
@@ -27,7 +27,7 @@ TEST_F(PersonnelHistory, ATransferMovesThePersonAndLeavesARow) {
     ASSERT_TRUE(db->Exec("UPDATE baseinfo SET professional = '工程师', position = '经理', jobtitle = '主管', trade = '钳工'").ok());
     Json body = {{"bid", "001"},          {"transferDate", "2025-06-01"}, {"oldDepartment", "原部"},
                  {"newDepartment", "新部"}, {"remark", "调整"},            {"createBy", "冒名"}};
-    EXPECT_REPLY(call("POST", "/rsda/baseinfo/transfer", body), 200, "成功");
+    EXPECT_REPLY(call("POST:/rsda/baseinfo/transfer", body), 200, "成功");
     BaseInfo p = person(id);
     EXPECT_EQ(p.Department, "新部");
     EXPECT_EQ(p.Professional + p.Position + p.Jobtitle + p.Trade, "");  // empty new values empty the fields
@@ -39,11 +39,11 @@ TEST_F(PersonnelHistory, ATransferMovesThePersonAndLeavesARow) {
     EXPECT_EQ(row.Remark, "调整");
     EXPECT_EQ(row.CreateBy, "admin");
 
-    EXPECT_REPLY(call("POST", "/rsda/baseinfo/transfer", Json{{"bid", "001"}}), 200, "成功");
-    EXPECT_REPLY(call("POST", "/rsda/baseinfo/transfer", Json{{"bid", "404"}, {"newPosition", "科长"}}), 200, "成功");
-    EXPECT_REPLY(call("POST", "/rsda/baseinfo/transfer", Json{{"bid", 1}}), 500,
+    EXPECT_REPLY(call("POST:/rsda/baseinfo/transfer", Json{{"bid", "001"}}), 200, "成功");
+    EXPECT_REPLY(call("POST:/rsda/baseinfo/transfer", Json{{"bid", "404"}, {"newPosition", "科长"}}), 200, "成功");
+    EXPECT_REPLY(call("POST:/rsda/baseinfo/transfer", Json{{"bid", 1}}), 500,
                  "json: cannot unmarshal number into value of type string");
-    EXPECT_EQ(logRows(), (std::vector<LoggedRow>{{"人员[001_旧同号]调动，新部门：新部", 2, "0", "admin"},
+    EXPECT_EQ(logRows(), (std::vector<OperRow>{{"人员[001_旧同号]调动，新部门：新部", 2, "0", "admin"},
                                                   {"人员[001_旧同号]调动", 2, "0", "admin"},
                                                   {"人员[404_]调动，新职务：科长", 2, "0", "admin"}}));
     EXPECT_EQ(count("SELECT count(*) FROM info_transfer"), 3);
@@ -66,20 +66,20 @@ TEST_F(PersonnelHistory, BatchTransferTitles) {
         {{"bid", "002"}, {"newDepartment", "B"}},
         {{"bid", "003"}, {"newDepartment", "B"}},
     });
-    EXPECT_REPLY(call("POST", "/rsda/baseinfo/batchTransfer", Json{{"transferList", list}}), 200, "成功");
+    EXPECT_REPLY(call("POST:/rsda/baseinfo/batchTransfer", Json{{"transferList", list}}), 200, "成功");
     EXPECT_EQ(count("SELECT count(*) FROM baseinfo WHERE department = 'A' AND trade = '电工'"), 1);
     EXPECT_EQ(count("SELECT count(*) FROM baseinfo WHERE department = 'B'"), 1);
     EXPECT_EQ(count("SELECT count(*) FROM info_transfer WHERE create_by = 'admin'"), 3);
-    EXPECT_REPLY(call("POST", "/rsda/baseinfo/batchTransfer", Json{{"transferList", Json::array()}}), 200, "成功");
+    EXPECT_REPLY(call("POST:/rsda/baseinfo/batchTransfer", Json{{"transferList", Json::array()}}), 200, "成功");
 
     ASSERT_TRUE(db->Exec("CREATE TRIGGER refuse BEFORE INSERT ON info_transfer WHEN NEW.bid = '002' "
                          "BEGIN SELECT RAISE(ABORT, '不能调动'); END")
                     .ok());
-    EXPECT_REPLY(call("POST", "/rsda/baseinfo/batchTransfer", Json{{"transferList", list}}), 500, "不能调动");
+    EXPECT_REPLY(call("POST:/rsda/baseinfo/batchTransfer", Json{{"transferList", list}}), 500, "不能调动");
     EXPECT_EQ(count("SELECT count(*) FROM info_transfer"), 3);
     EXPECT_REPLY(transfer("002", "B", "C"), 500, "不能调动");
     EXPECT_EQ(count("SELECT count(*) FROM baseinfo WHERE department = 'C'"), 0);
-    EXPECT_EQ(logRows(), (std::vector<LoggedRow>{{"批量人员调动：[001_甲, 002_002, 003_003]调动，新工种：电工", 2, "0", "admin"},
+    EXPECT_EQ(logRows(), (std::vector<OperRow>{{"批量人员调动：[001_甲, 002_002, 003_003]调动，新工种：电工", 2, "0", "admin"},
                                                   {"批量人员调动：[]调动", 2, "0", "admin"},
                                                   {"批量人员调动失败", 2, "1", "admin"},
                                                   {"人员[002]调动失败", 2, "1", "admin"}}));
@@ -103,13 +103,13 @@ TEST_F(PersonnelHistory, DeletingTransferRowsPutsTheEarlierValuesBack) {
         std::string segment;
         for (int r : c.rows) segment += (segment.empty() ? "" : ",") + std::to_string(r == 0 ? first : second);
         clearLogs();
-        EXPECT_REPLY(call("DELETE", "/rsda/baseinfo/transfer/" + segment + "/"), 200, "成功");
+        EXPECT_REPLY(call("DELETE:/rsda/baseinfo/transfer/" + segment + "/"), 200, "成功");
         EXPECT_EQ(person(id).Department, c.department) << segment;
         EXPECT_EQ(person(id).Trade, "") << segment;
         EXPECT_EQ(person(namesake).Department, "Z");
         EXPECT_EQ(count("SELECT count(*) FROM info_transfer"), c.left);
         const std::string items = c.rows.size() == 2 ? "001_甲, 001_甲" : "001_甲";
-        EXPECT_EQ(logRows(), (std::vector<LoggedRow>{{"删除[" + items + "]的调动记录", 3, "0", "admin"}}));
+        EXPECT_EQ(logRows(), (std::vector<OperRow>{{"删除[" + items + "]的调动记录", 3, "0", "admin"}}));
     }
 }
 
@@ -119,13 +119,13 @@ TEST_F(PersonnelHistory, TransferDeleteIdsAndMissingRows) {
     const std::string row = std::to_string(lastId("info_transfer"));
     clearLogs();
     for (const std::string& segment : std::vector<std::string>{row + ",abc", row + ", " + row, "", row + ",,"})
-        EXPECT_REPLY(call("DELETE", "/rsda/baseinfo/transfer/" + segment), 500, "ID格式错误");
-    EXPECT_REPLY(call("DELETE", "/rsda/baseinfo/transfer"), 500, "ID格式错误");
+        EXPECT_REPLY(call("DELETE:/rsda/baseinfo/transfer/" + segment), 500, "ID格式错误");
+    EXPECT_REPLY(call("DELETE:/rsda/baseinfo/transfer"), 500, "ID格式错误");
     EXPECT_TRUE(logRows().empty());
     EXPECT_EQ(count("SELECT count(*) FROM info_transfer"), 1);
-    EXPECT_REPLY(call("DELETE", "/rsda/baseinfo/transfer/99999"), 500, "record not found");
-    EXPECT_REPLY(call("DELETE", "/rsda/baseinfo/transfer/99998,99999"), 200, "成功");
-    EXPECT_EQ(logRows(), (std::vector<LoggedRow>{{"删除[]的调动记录失败", 3, "1", "admin"},
+    EXPECT_REPLY(call("DELETE:/rsda/baseinfo/transfer/99999"), 500, "record not found");
+    EXPECT_REPLY(call("DELETE:/rsda/baseinfo/transfer/99998,99999"), 200, "成功");
+    EXPECT_EQ(logRows(), (std::vector<OperRow>{{"删除[]的调动记录失败", 3, "1", "admin"},
                                                   {"删除[]的调动记录", 3, "0", "admin"}}));
 }
 
@@ -133,10 +133,10 @@ TEST_F(PersonnelHistory, Resignations) {
     const int64_t id = addPerson({"001", "甲", false, "A"});
     Json body = {{"bid", "001"}, {"name", "忽略"}, {"resignDate", "2025-06-01"}, {"beforeDepartment", "A"},
                  {"remark", "个人原因"}, {"createBy", "冒名"}};
-    EXPECT_REPLY(call("POST", "/rsda/baseinfo/resign", body), 200, "成功");
+    EXPECT_REPLY(call("POST:/rsda/baseinfo/resign", body), 200, "成功");
     EXPECT_TRUE(person(id).Sflz);
     EXPECT_EQ(person(id).Department, "A");
-    EXPECT_REPLY(call("POST", "/rsda/baseinfo/resign", Json{{"bid", "001"}}), 200, "成功");  // a second row
+    EXPECT_REPLY(call("POST:/rsda/baseinfo/resign", Json{{"bid", "001"}}), 200, "成功");  // a second row
     EXPECT_TRUE(person(id).Sflz);
     InfoResign row = db->Last<InfoResign>().value_or(InfoResign{});
     EXPECT_EQ(row.CreateBy, "admin");
@@ -144,14 +144,14 @@ TEST_F(PersonnelHistory, Resignations) {
 
     addPerson({"002", "乙"});
     Json list = Json::array({{{"bid", "002"}, {"remark", "r"}}, {{"bid", "003"}}});
-    EXPECT_REPLY(call("POST", "/rsda/baseinfo/batchResign", Json{{"resignList", list}}), 200, "成功");
+    EXPECT_REPLY(call("POST:/rsda/baseinfo/batchResign", Json{{"resignList", list}}), 200, "成功");
     EXPECT_EQ(count("SELECT count(*) FROM baseinfo WHERE sflz = 0"), 0);
-    EXPECT_REPLY(call("POST", "/rsda/baseinfo/batchResign", Json{{"resignList", Json::array()}}), 200, "成功");
+    EXPECT_REPLY(call("POST:/rsda/baseinfo/batchResign", Json{{"resignList", Json::array()}}), 200, "成功");
 
     ASSERT_TRUE(db->Exec("CREATE TRIGGER refuse BEFORE INSERT ON info_resign BEGIN SELECT RAISE(ABORT, '不能离职'); END").ok());
-    EXPECT_REPLY(call("POST", "/rsda/baseinfo/resign", Json{{"bid", "009"}}), 500, "不能离职");
-    EXPECT_REPLY(call("POST", "/rsda/baseinfo/batchResign", Json{{"resignList", list}}), 500, "不能离职");
-    EXPECT_EQ(logRows(), (std::vector<LoggedRow>{{"人员[001_甲]离职，原因：个人原因", 2, "0", "admin"},
+    EXPECT_REPLY(call("POST:/rsda/baseinfo/resign", Json{{"bid", "009"}}), 500, "不能离职");
+    EXPECT_REPLY(call("POST:/rsda/baseinfo/batchResign", Json{{"resignList", list}}), 500, "不能离职");
+    EXPECT_EQ(logRows(), (std::vector<OperRow>{{"人员[001_甲]离职，原因：个人原因", 2, "0", "admin"},
                                                   {"人员[001_甲]离职，原因：", 2, "0", "admin"},
                                                   {"批量人员离职：[002_乙, 003_003]离职", 2, "0", "admin"},
                                                   {"批量人员离职：[]离职", 2, "0", "admin"}}));
@@ -181,7 +181,7 @@ TEST_F(PersonnelHistory, UndoingAResignationBringsOnePersonBack) {
         if (c.serving) addPerson({"N1", "在职"});
         for (int i = 0; i < c.resigned; ++i) addPerson({"N1", "离职" + std::to_string(i), true});
         ASSERT_TRUE(db->Exec("INSERT INTO info_resign (bid, remark) VALUES ('N1', 'r')").ok());
-        Json a = call("DELETE", "/rsda/baseinfo/resign/" + std::to_string(lastId("info_resign")));
+        Json a = call("DELETE:/rsda/baseinfo/resign/" + std::to_string(lastId("info_resign")));
         std::vector<bool> flags;
         for (const auto& p : db->Find<BaseInfo>(Query().Order("id")).value_or({})) flags.push_back(p.Sflz);
         const std::string label = std::to_string(c.serving) + "/" + std::to_string(c.resigned);
@@ -191,11 +191,11 @@ TEST_F(PersonnelHistory, UndoingAResignationBringsOnePersonBack) {
         if (c.refused) {
             EXPECT_REPLY(a, 500, "恢复在职失败！该编号：N1已有在职人员！");
             EXPECT_EQ(count("SELECT count(*) FROM info_resign"), 1) << label;
-            EXPECT_EQ(logRows(), (std::vector<LoggedRow>{{"删除离职记录：[" + who + "]失败", 3, "1", "admin"}})) << label;
+            EXPECT_EQ(logRows(), (std::vector<OperRow>{{"删除离职记录：[" + who + "]失败", 3, "1", "admin"}})) << label;
         } else {
             EXPECT_REPLY(a, 200, "成功");
             EXPECT_EQ(count("SELECT count(*) FROM info_resign"), 0) << label;
-            EXPECT_EQ(logRows(), (std::vector<LoggedRow>{{"删除离职记录：[" + who + "]", 3, "0", "admin"}})) << label;
+            EXPECT_EQ(logRows(), (std::vector<OperRow>{{"删除离职记录：[" + who + "]", 3, "0", "admin"}})) << label;
         }
     }
 }
@@ -205,7 +205,7 @@ TEST_F(PersonnelHistory, UndoingTwoResignationsOfOneNumberCannotReturnTwoPeople)
     const int64_t b = addPerson({"N1", "乙", true});
     ASSERT_TRUE(db->Exec("INSERT INTO info_resign (bid) VALUES ('N1'), ('N1')").ok());
     const int64_t second = lastId("info_resign");
-    EXPECT_REPLY(call("DELETE", "/rsda/baseinfo/resign/" + std::to_string(second - 1) + "," + std::to_string(second)),
+    EXPECT_REPLY(call("DELETE:/rsda/baseinfo/resign/" + std::to_string(second - 1) + "," + std::to_string(second)),
                  500, "恢复在职失败！该编号：N1已有在职人员！");
     EXPECT_TRUE(person(a).Sflz);
     EXPECT_TRUE(person(b).Sflz);
@@ -213,13 +213,13 @@ TEST_F(PersonnelHistory, UndoingTwoResignationsOfOneNumberCannotReturnTwoPeople)
 
     // One resigned person resigned twice: both rows go and the person is back.
     ASSERT_TRUE(db->Exec("DELETE FROM baseinfo WHERE id = ?", {a}).ok());
-    EXPECT_REPLY(call("DELETE", "/rsda/baseinfo/resign/" + std::to_string(second - 1) + "," + std::to_string(second)),
+    EXPECT_REPLY(call("DELETE:/rsda/baseinfo/resign/" + std::to_string(second - 1) + "," + std::to_string(second)),
                  200, "成功");
     EXPECT_FALSE(person(b).Sflz);
     EXPECT_EQ(count("SELECT count(*) FROM info_resign"), 0);
 
-    EXPECT_REPLY(call("DELETE", "/rsda/baseinfo/resign/3,x"), 500, "ID格式错误");
-    EXPECT_REPLY(call("DELETE", "/rsda/baseinfo/resign/99999"), 500, "record not found");
+    EXPECT_REPLY(call("DELETE:/rsda/baseinfo/resign/3,x"), 500, "ID格式错误");
+    EXPECT_REPLY(call("DELETE:/rsda/baseinfo/resign/99999"), 500, "record not found");
 }
 
 // ---- lists and exports ------------------------------------------------------------------
@@ -262,37 +262,37 @@ TEST_F(HistoryLists, TransferListFilters) {
         {R"({"pageSize":10,"remark":"无"})", {"009_"}, 1},
     };
     for (const auto& c : cases) {
-        Json a = callText("GET", "/rsda/baseinfo/listTransferInfo", c.body);
+        Json a = callText("GET:/rsda/baseinfo/listTransferInfo", c.body);
         EXPECT_REPLY(a, 200, "成功");
         std::vector<std::string> rows;
         for (const auto& r : a["rows"]) rows.push_back(r["bid"].get<std::string>() + "_" + r["name"].get<std::string>());
         EXPECT_EQ(rows, c.rows) << c.body;
         EXPECT_EQ(a["total"], c.total) << c.body;
     }
-    Json a = callText("GET", "/rsda/baseinfo/listTransferInfo", R"({"pageSize":1})");
+    Json a = callText("GET:/rsda/baseinfo/listTransferInfo", R"({"pageSize":1})");
     EXPECT_EQ(a["rows"][0], Json::parse(R"({"id":3,"bid":"009","name":"","employDate":null,"transferDate":"2024-03-30",
         "oldDepartment":"甲部","newDepartment":"丁部","oldProfessional":"","newProfessional":"","oldPosition":"",
         "newPosition":"","oldJobtitle":"","newJobtitle":"","oldTrade":"","newTrade":"","remark":"无人","createBy":""})"));
-    EXPECT_REPLY(callText("GET", "/rsda/baseinfo/listTransferInfo", R"({"pageSize":"x"})"), 500,
+    EXPECT_REPLY(callText("GET:/rsda/baseinfo/listTransferInfo", R"({"pageSize":"x"})"), 500,
                  "json: cannot unmarshal string into value of type integer");
 }
 
 TEST_F(HistoryLists, ResignListFilters) {
-    Json a = callText("GET", "/rsda/baseinfo/listResignInfo", R"({"pageNum":1,"pageSize":10})");
+    Json a = callText("GET:/rsda/baseinfo/listResignInfo", R"({"pageNum":1,"pageSize":10})");
     EXPECT_EQ(a["total"], 2);
     EXPECT_EQ(a["rows"][0]["bid"], "009");
     EXPECT_EQ(a["rows"][1]["name"], "张三");
     EXPECT_EQ(a["rows"][1]["employDate"], "2010-01-01");
     EXPECT_EQ(a["rows"][1]["resignDate"], "2024-04-01");
     EXPECT_EQ(a["rows"][1].size(), 12u);
-    Json b = callText("GET", "/rsda/baseinfo/listResignInfo",
+    Json b = callText("GET:/rsda/baseinfo/listResignInfo",
                       R"({"pageSize":10,"remark":"个人原因","searchMode":"2","resignDateEnd":"2024-04-01"})");
     EXPECT_EQ(b["total"], 1);
     EXPECT_EQ(b["rows"][0]["bid"], "001");
 }
 
 TEST_F(HistoryLists, ExportsFollowTheColumnSettings) {
-    Json all = callText("GET", "/rsda/baseinfo/exportTransfer", R"({"selections":"all","name":"李"})");
+    Json all = callText("GET:/rsda/baseinfo/exportTransfer", R"({"selections":"all","name":"李"})");
     EXPECT_REPLY(all, 200, "成功");
     XlsxRows rows = workbookRows(all);
     ASSERT_EQ(rows.size(), 3u);
@@ -312,21 +312,21 @@ TEST_F(HistoryLists, ExportsFollowTheColumnSettings) {
         {"{broken", {}},
     };
     for (const auto& c : cases) {
-        Json a = callText("GET", "/rsda/baseinfo/exportTransfer", c.body);
+        Json a = callText("GET:/rsda/baseinfo/exportTransfer", c.body);
         EXPECT_REPLY(a, 200, "成功");
         XlsxRows got = workbookRows(a);
         std::vector<std::string> bids;
         for (size_t i = 1; i < got.size(); ++i) bids.push_back(got[i][0]);
         EXPECT_EQ(bids, c.bids) << c.body;
     }
-    Json resign = callText("GET", "/rsda/baseinfo/exportResign", R"({"selections":"all"})");
+    Json resign = callText("GET:/rsda/baseinfo/exportResign", R"({"selections":"all"})");
     XlsxRows r = workbookRows(resign);
     ASSERT_EQ(r.size(), 3u);
     EXPECT_EQ(r[0][4], "离职前部门");
     EXPECT_EQ(r[2][9], "个人原因");
 
     ASSERT_TRUE(db->Exec("UPDATE fieldshow SET is_show = 0 WHERE t_name = 'transferInfo'").ok());
-    EXPECT_REPLY(callText("GET", "/rsda/baseinfo/exportTransfer", ""), 500, "表头或字段名不能为空");
+    EXPECT_REPLY(callText("GET:/rsda/baseinfo/exportTransfer", ""), 500, "表头或字段名不能为空");
 }
 
 }  // namespace

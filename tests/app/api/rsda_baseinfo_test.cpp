@@ -46,14 +46,17 @@ TEST_F(PersonnelRoutes, SwitchAndTableFallbacks) {
         {"POST", "/rsda/baseinfo/updateBaseInfo", 200, "成功", -1},
     };
     for (const auto& c : cases) {
-        Json a = call(c.method, c.path, Json{{"id", id}, {"bid", "999"}, {"name", "改"}});
+        Json a = call(std::string(c.method) + ":" + c.path, Json{{"id", id}, {"bid", "999"}, {"name", "改"}});
         EXPECT_REPLY(a, c.code, c.msg);
         if (c.dataId < 0) EXPECT_FALSE(a.contains("data")) << c.method << " " << c.path;
         else EXPECT_EQ(a["data"].value("id", int64_t{-1}), c.dataId) << c.method << " " << c.path;
     }
     EXPECT_EQ(person(id).Bid, "001") << "no fallback writes";
+    // The statistics rows stand before the fallback rows.
+    EXPECT_TRUE(call("GET:/rsda/baseinfo/dashboardStats/7").contains("data"));
+    EXPECT_EQ(call("GET:/rsda/baseinfo/dashboardStats/7")["data"].value("id", int64_t{-1}), -1);
     // A named route ignores the method and later segments.
-    Json list = call("DELETE", "/rsda/baseinfo/list/7", Json::object());
+    Json list = call("DELETE:/rsda/baseinfo/list/7", Json::object());
     EXPECT_EQ(list.value("total", -1), 1);
     EXPECT_EQ(person(id).Id, id);
 }
@@ -81,11 +84,11 @@ TEST_F(PersonnelRoutes, TheDeleteReadsItsIdsAsTheyStand) {
         std::string segment = c.segment;
         for (const auto& [k, v] : ids)
             for (size_t at; (at = segment.find(k)) != std::string::npos;) segment.replace(at, k.size(), v);
-        EXPECT_REPLY(call("DELETE", "/rsda/baseinfo/" + segment), 200, "成功");
+        EXPECT_REPLY(call("DELETE:/rsda/baseinfo/" + segment), 200, "成功");
         Bids left;
         for (const auto& p : db->Find<BaseInfo>(Query().Order("id")).value_or({})) left.push_back(p.Bid);
         EXPECT_EQ(left, c.left) << c.segment;
-        EXPECT_EQ(logRows(), (std::vector<LoggedRow>{{c.title, 3, c.status, "admin"}})) << c.segment;
+        EXPECT_EQ(logRows(), (std::vector<OperRow>{{c.title, 3, c.status, "admin"}})) << c.segment;
     }
 }
 
@@ -149,18 +152,18 @@ TEST_F(PersonnelList, FiltersAndPages) {
     };
     for (const auto& c : cases) {
         for (const char* route : {"/rsda/baseinfo/list", "/rsda/baseinfo/listBaseInfoNoPermission"}) {
-            Json answer = callText("GET", route, c.body);
+            Json answer = callText(std::string("GET:") + route, c.body);
             EXPECT_REPLY(answer, 200, "成功");
             EXPECT_EQ(bidsOf(answer["rows"]), c.rows) << c.body;
             EXPECT_EQ(answer.value("total", int64_t{-1}), c.total) << c.body;
         }
     }
-    EXPECT_REPLY(callText("GET", "/rsda/baseinfo/list", R"({"glBegin":"abc"})"), 500,
+    EXPECT_REPLY(callText("GET:/rsda/baseinfo/list", R"({"glBegin":"abc"})"), 500,
                  "json: cannot unmarshal string into value of type float64");
 }
 
 TEST_F(PersonnelList, RowsCarryEveryKey) {
-    Json row = callText("GET", "/rsda/baseinfo/list", R"({"pageSize":1})")["rows"][0];
+    Json row = callText("GET:/rsda/baseinfo/list", R"({"pageSize":1})")["rows"][0];
     EXPECT_EQ(row.size(), 50u);
     EXPECT_EQ(row["birthDate"], "1980-04-27");
     EXPECT_TRUE(row["jobDate"].is_null());
@@ -183,7 +186,7 @@ TEST_F(PersonnelRoutes, LooksPeopleUpByNumber) {
         {R"({"bid":"001"})", newer}, {R"({"bid":"002"})", 0}, {R"({"bid":"003"})", 0}, {"", 0}, {"{bad", 0},
     };
     for (const auto& c : cases) {
-        Json a = callText("GET", "/rsda/baseinfo/getPeapleByBid", c.body);
+        Json a = callText("GET:/rsda/baseinfo/getPeapleByBid", c.body);
         EXPECT_REPLY(a, 200, "成功");
         EXPECT_EQ(a["data"]["id"], c.id) << c.body;
         if (c.id == 0) {
@@ -211,7 +214,7 @@ TEST_F(PersonnelRoutes, CategoryTree) {
     ASSERT_TRUE(db->Exec("UPDATE fieldshow SET f_name = '' WHERE t_name = 'baseinfo' AND field_name = 'trade'").ok());
     ASSERT_TRUE(db->Exec("UPDATE fieldshow SET f_name = '性别X' WHERE t_name = 'baseinfo' AND field_name = 'sex'").ok());
 
-    Json a = callText("GET", "/rsda/baseinfo/getTree", "{ignored");
+    Json a = callText("GET:/rsda/baseinfo/getTree", "{ignored");
     EXPECT_REPLY(a, 200, "成功");
     ASSERT_EQ(a["data"].size(), 1u);
     const Json& root = a["data"][0];
@@ -262,7 +265,7 @@ TEST_F(PersonnelRoutes, SuggestsTheNextNumber) {
         ASSERT_TRUE(db->Exec("DELETE FROM baseinfo").ok());
         ASSERT_TRUE(db->Exec("UPDATE baseset SET isadd = ?, id_length = ?", {c.on, c.length}).ok());
         for (const auto& [bid, resigned] : c.people) addPerson({bid, "某", resigned});
-        Json a = callText("GET", "/rsda/baseinfo/getBidAutoSet", "{\"bid\":\"555\"}");
+        Json a = callText("GET:/rsda/baseinfo/getBidAutoSet", "{\"bid\":\"555\"}");
         EXPECT_REPLY(a, 200, "成功");
         EXPECT_EQ(a["data"], c.want) << c.length << " " << (c.people.empty() ? "-" : c.people.back().first);
     }
@@ -334,7 +337,7 @@ TEST_F(PersonnelRoutes, OneRoleUserIsRefusedWhatTheRoleLacks) {
         clearLogs();
         const int64_t before = count("SELECT count(*) FROM baseinfo") + count("SELECT count(*) FROM info_transfer") +
                                count("SELECT count(*) FROM info_resign");
-        Json a = call(c.method, c.path, c.body);
+        Json a = call(std::string(c.method) + ":" + c.path, c.body);
         const bool refused = a.value("code", 0) == 500 && a.value("msg", "") == "当前操作没有权限";
         EXPECT_EQ(!refused, c.allowed) << c.method << " " << c.path << " " << a.dump();
         if (refused) {
@@ -356,7 +359,7 @@ TEST_F(PersonnelRoutes, NothingRunsLoggedOut) {
              {"PUT", "/rsda/baseinfo/batchUpdateBaseInfo"},
              {"POST", "/rsda/baseinfo/transfer"},
              {"DELETE", "/rsda/baseinfo/" + std::to_string(id)}}) {
-        EXPECT_REPLY(call(method, path, Json{{"bid", "002"}, {"field", "nation"}}), 500, "用户未登录");
+        EXPECT_REPLY(call(method + ":" + path, Json{{"bid", "002"}, {"field", "nation"}}), 500, "用户未登录");
     }
     EXPECT_EQ(count("SELECT count(*) FROM baseinfo"), 1);
     EXPECT_EQ(count("SELECT count(*) FROM info_transfer"), 0);

@@ -39,7 +39,7 @@ TEST_F(PersonnelWrites, CreateKeepsNumbersUniqueAmongPeopleInService) {
     Json body = {{"bid", "001"},          {"name", "甲"},           {"sflz", true},
                  {"createBy", "冒名"},    {"createTime", "2020-02-02"}, {"birthDate", "1990-05-06"},
                  {"gl", 3},               {"updateBy", "某人"}};
-    EXPECT_REPLY(call("POST", "/rsda/baseinfo/addBaseInfo", body), 200, "成功");
+    EXPECT_REPLY(call("POST:/rsda/baseinfo/addBaseInfo", body), 200, "成功");
     BaseInfo p = db->Last<BaseInfo>().value_or(BaseInfo{});
     EXPECT_FALSE(p.Sflz);
     EXPECT_EQ(p.CreateBy, "admin");
@@ -49,11 +49,11 @@ TEST_F(PersonnelWrites, CreateKeepsNumbersUniqueAmongPeopleInService) {
     EXPECT_EQ(p.UpdateBy, "某人");
     EXPECT_TRUE(p.UpdateTime.IsZero());
 
-    EXPECT_REPLY(call("POST", "/rsda/baseinfo/addBaseInfo", body), 500, "新增档案失败！该编号：001已经存在！");
-    EXPECT_REPLY(call("POST", "/rsda/baseinfo/addBaseInfo", Json{{"bid", "002"}, {"birthDate", "1990/05/06"}}), 500,
+    EXPECT_REPLY(call("POST:/rsda/baseinfo/addBaseInfo", body), 500, "新增档案失败！该编号：001已经存在！");
+    EXPECT_REPLY(call("POST:/rsda/baseinfo/addBaseInfo", Json{{"bid", "002"}, {"birthDate", "1990/05/06"}}), 500,
                  "无法解析日期字符串: 1990/05/06");
     EXPECT_EQ(count("SELECT count(*) FROM baseinfo"), 2);
-    EXPECT_EQ(logRows(), (std::vector<LoggedRow>{{"新增档案资料[001_甲]", 1, "0", "admin"}}));
+    EXPECT_EQ(logRows(), (std::vector<OperRow>{{"新增档案资料[001_甲]", 1, "0", "admin"}}));
 }
 
 TEST_F(PersonnelWrites, ConcurrentCreatesOfOneNumberLeaveOnePersonInService) {
@@ -86,10 +86,10 @@ TEST_F(PersonnelWrites, UpdateChecksAChangedNumberAndCarriesItIntoTheSubRecords)
     // The number is unchanged against the stored row: no check, whatever oldBID says.
     for (const Json& oldBid : {Json(nullptr), Json("A"), Json("Z")}) {
         Json body = {{"id", id}, {"bid", "A"}, {"name", "甲"}, {"oldBID", oldBid}};
-        EXPECT_REPLY(call("PUT", "/rsda/baseinfo/updateBaseInfo", body), 200, "成功");
+        EXPECT_REPLY(call("PUT:/rsda/baseinfo/updateBaseInfo", body), 200, "成功");
     }
     clearLogs();
-    EXPECT_REPLY(call("PUT", "/rsda/baseinfo/updateBaseInfo", Json{{"id", id}, {"bid", "C"}, {"oldBID", "C"}}), 500,
+    EXPECT_REPLY(call("PUT:/rsda/baseinfo/updateBaseInfo", Json{{"id", id}, {"bid", "C"}, {"oldBID", "C"}}), 500,
                  "修改的编号：C 重复，该编号已经存在！");
     EXPECT_TRUE(logRows().empty());
     EXPECT_EQ(person(id).Bid, "A");
@@ -97,7 +97,7 @@ TEST_F(PersonnelWrites, UpdateChecksAChangedNumberAndCarriesItIntoTheSubRecords)
     Json body = {{"id", id},          {"bid", "B"},        {"name", "甲改"},          {"oldBID", "A"},
                  {"sflz", true},      {"createBy", "冒名"}, {"updateTime", "2020-01-01"}, {"createTime", "2019-09-09"},
                  {"updateBy", "冒名"}};
-    EXPECT_REPLY(call("PUT", "/rsda/baseinfo/updateBaseInfo", body), 200, "成功");
+    EXPECT_REPLY(call("PUT:/rsda/baseinfo/updateBaseInfo", body), 200, "成功");
     BaseInfo p = person(id);
     EXPECT_EQ(p.Bid, "B");
     EXPECT_EQ(p.Name, "甲改");
@@ -111,9 +111,9 @@ TEST_F(PersonnelWrites, UpdateChecksAChangedNumberAndCarriesItIntoTheSubRecords)
     EXPECT_EQ(subRecordCounts("A"), each(0));
     EXPECT_EQ(count("SELECT count(*) FROM certificate_review"), 1);
 
-    EXPECT_REPLY(call("PUT", "/rsda/baseinfo/updateBaseInfo", Json{{"id", 99999}, {"bid", "X"}, {"name", "无"}}), 500,
+    EXPECT_REPLY(call("PUT:/rsda/baseinfo/updateBaseInfo", Json{{"id", 99999}, {"bid", "X"}, {"name", "无"}}), 500,
                  "record not found");
-    EXPECT_EQ(logRows(), (std::vector<LoggedRow>{{"修改档案资料[B_甲改]", 2, "0", "admin"},
+    EXPECT_EQ(logRows(), (std::vector<OperRow>{{"修改档案资料[B_甲改]", 2, "0", "admin"},
                                                   {"修改档案资料[X_无]", 2, "1", "admin"}}));
 }
 
@@ -132,7 +132,7 @@ TEST_F(PersonnelWrites, DeleteCascadesIntoSubRecordsContractsAndFiles) {
     const int64_t other = addPerson({"002", "乙"});
     addSubRecords("002");
 
-    EXPECT_REPLY(call("DELETE", "/rsda/baseinfo/" + std::to_string(id)), 200, "成功");
+    EXPECT_REPLY(call("DELETE:/rsda/baseinfo/" + std::to_string(id)), 200, "成功");
     EXPECT_EQ(person(id).Id, 0);
     EXPECT_EQ(subRecordCounts("001"), each(0));
     EXPECT_EQ(subRecordCounts("002"), each(1));
@@ -144,16 +144,16 @@ TEST_F(PersonnelWrites, DeleteCascadesIntoSubRecordsContractsAndFiles) {
     EXPECT_FALSE(exists("upFiles/labor/c2.pdf"));
     EXPECT_TRUE(exists("upFiles/certificate/p.png"));
     EXPECT_EQ(person(other).Id, other);
-    EXPECT_EQ(logRows(), (std::vector<LoggedRow>{{"删除档案资料[001_甲]", 3, "0", "admin"}}));
+    EXPECT_EQ(logRows(), (std::vector<OperRow>{{"删除档案资料[001_甲]", 3, "0", "admin"}}));
 }
 
 TEST_F(PersonnelWrites, DeletingOneOfTwoPeopleOfANumberKeepsTheNumbersRecords) {
     const int64_t resigned = addPerson({"001", "旧人", true});
     const int64_t serving = addPerson({"001", "新人"});
     addSubRecords("001");
-    EXPECT_REPLY(call("DELETE", "/rsda/baseinfo/" + std::to_string(resigned)), 200, "成功");
+    EXPECT_REPLY(call("DELETE:/rsda/baseinfo/" + std::to_string(resigned)), 200, "成功");
     EXPECT_EQ(subRecordCounts("001"), each(1));
-    EXPECT_REPLY(call("DELETE", "/rsda/baseinfo/" + std::to_string(serving)), 200, "成功");
+    EXPECT_REPLY(call("DELETE:/rsda/baseinfo/" + std::to_string(serving)), 200, "成功");
     EXPECT_EQ(subRecordCounts("001"), each(0));
 }
 
@@ -167,13 +167,13 @@ TEST_F(PersonnelWrites, AFailedDeleteLeavesRowsAndFiles) {
     plant("upFiles/person/001_a.png");
     plant("upFiles/labor/c.pdf");
     ASSERT_TRUE(db->Exec("CREATE TRIGGER refuse BEFORE DELETE ON position_details BEGIN SELECT RAISE(ABORT, '拒绝删除'); END").ok());
-    EXPECT_REPLY(call("DELETE", "/rsda/baseinfo/" + std::to_string(id)), 500, "拒绝删除");
+    EXPECT_REPLY(call("DELETE:/rsda/baseinfo/" + std::to_string(id)), 500, "拒绝删除");
     EXPECT_EQ(person(id).Id, id);
     EXPECT_EQ(subRecordCounts("001"), each(1));
     EXPECT_EQ(count("SELECT count(*) FROM contract_attachments"), 1);
     EXPECT_TRUE(exists("upFiles/person/001_a.png"));
     EXPECT_TRUE(exists("upFiles/labor/c.pdf"));
-    EXPECT_EQ(logRows(), (std::vector<LoggedRow>{{"删除档案资料[001_甲]", 3, "1", "admin"}}));
+    EXPECT_EQ(logRows(), (std::vector<OperRow>{{"删除档案资料[001_甲]", 3, "1", "admin"}}));
 }
 
 TEST_F(PersonnelWrites, PhotoRemovalStaysInThePersonFolder) {
@@ -193,7 +193,7 @@ TEST_F(PersonnelWrites, PhotoRemovalStaysInThePersonFolder) {
     for (const auto& c : cases) {
         if (std::string(c.file) != "corvexarc.db") plant(c.file);
         const int64_t id = addPerson({"001", "甲", false, "", c.ref});
-        EXPECT_REPLY(call("DELETE", "/rsda/baseinfo/" + std::to_string(id)), 200, "成功");
+        EXPECT_REPLY(call("DELETE:/rsda/baseinfo/" + std::to_string(id)), 200, "成功");
         EXPECT_EQ(!exists(c.file), c.removed) << c.ref;
     }
 }
@@ -214,7 +214,7 @@ TEST_F(PersonnelWrites, OnlyTheEditsStampTheChangeDate) {
         EXPECT_EQ(person(id).UpdateBy, "x") << route;
     }
     StepClock(std::chrono::hours(24));
-    EXPECT_REPLY(call("PUT", "/rsda/baseinfo/batchUpdateBaseInfo",
+    EXPECT_REPLY(call("PUT:/rsda/baseinfo/batchUpdateBaseInfo",
                       Json{{"data", {{{"id", id}}}}, {"field", "nation"}, {"value", "汉"}}),
                  200, "成功");
     EXPECT_EQ(person(id).UpdateTime.Text(), "2025-06-16");
@@ -257,7 +257,7 @@ TEST_F(PersonnelWrites, BatchUpdateSetsOnePermittedField) {
         Json body = {{"data", {{{"id", a}, {"bid", "001"}, {"name", "甲"}}, {{"bid", "x"}}, {{"id", b}, {"bid", "002"}, {"name", "乙"}}}},
                      {"field", c.field},
                      {"value", c.value}};
-        EXPECT_REPLY(call("PUT", "/rsda/baseinfo/batchUpdateBaseInfo", body), 200, "成功");
+        EXPECT_REPLY(call("PUT:/rsda/baseinfo/batchUpdateBaseInfo", body), 200, "成功");
         auto rows = db->QueryRows(std::string("SELECT ") + c.column + " FROM baseinfo ORDER BY id").value_or(Rows{});
         ASSERT_EQ(rows.values.size(), 3u);
         for (size_t i = 0; i < 2; ++i) {
@@ -265,18 +265,18 @@ TEST_F(PersonnelWrites, BatchUpdateSetsOnePermittedField) {
             Json got = std::holds_alternative<int64_t>(v) ? Json(std::get<int64_t>(v)) : Json(std::get<std::string>(v));
             EXPECT_EQ(got, c.stored) << c.field << " " << c.value;
         }
-        EXPECT_EQ(logRows(), (std::vector<LoggedRow>{{std::string("批量修改：[001_甲], [002_乙]") + c.titleTail, 2, "0", "admin"}}));
+        EXPECT_EQ(logRows(), (std::vector<OperRow>{{std::string("批量修改：[001_甲], [002_乙]") + c.titleTail, 2, "0", "admin"}}));
     }
     EXPECT_TRUE(person(untouched).UpdateTime.IsZero());
 
     clearLogs();
-    EXPECT_REPLY(call("PUT", "/rsda/baseinfo/batchUpdateBaseInfo",
+    EXPECT_REPLY(call("PUT:/rsda/baseinfo/batchUpdateBaseInfo",
                       Json{{"data", {{{"id", a}}}}, {"field", "sex"}, {"value", "女"}}),
                  500, "不支持的字段: sex");
     EXPECT_EQ(person(a).Sex, "");
-    EXPECT_REPLY(call("PUT", "/rsda/baseinfo/batchUpdateBaseInfo", Json{{"data", {{{"bid", "x"}}}}, {"field", "nation"}}),
+    EXPECT_REPLY(call("PUT:/rsda/baseinfo/batchUpdateBaseInfo", Json{{"data", {{{"bid", "x"}}}}, {"field", "nation"}}),
                  200, "成功");
-    EXPECT_EQ(logRows(), (std::vector<LoggedRow>{{"批量修改档案数据失败", 2, "1", "admin"},
+    EXPECT_EQ(logRows(), (std::vector<OperRow>{{"批量修改档案数据失败", 2, "1", "admin"},
                                                   {"批量修改： 的民族类型为：", 2, "0", "admin"}}));
 }
 
@@ -303,7 +303,7 @@ TEST_F(PersonnelWrites, WorkingYearsCountCompletedYearsOnTheProgramClock) {
         ASSERT_TRUE(db->Exec("INSERT INTO baseinfo (bid, job_date, gl, employ_date, bdwgl, sflz) VALUES ('1', ?, ?, ?, ?, 1)",
                              {date, c.stored, date, c.stored})
                         .ok());
-        EXPECT_REPLY(call("PUT", "/rsda/baseinfo/batchUpdateGongling"), 200, "成功");
+        EXPECT_REPLY(call("PUT:/rsda/baseinfo/batchUpdateGongling"), 200, "成功");
         EXPECT_EQ(count("SELECT gl FROM baseinfo"), c.want) << c.today.DatetimeText() << " " << c.date;
         EXPECT_EQ(count("SELECT bdwgl FROM baseinfo"), c.want) << c.today.DatetimeText() << " " << c.date;
     }
@@ -312,17 +312,17 @@ TEST_F(PersonnelWrites, WorkingYearsCountCompletedYearsOnTheProgramClock) {
     ASSERT_TRUE(db->Exec("CREATE TRIGGER counted AFTER UPDATE ON baseinfo BEGIN INSERT INTO writes VALUES (1); END").ok());
     ASSERT_TRUE(db->Exec("UPDATE baseinfo SET job_date = '2020-01-01', gl = 0").ok());
     ASSERT_TRUE(db->Exec("DELETE FROM writes").ok());
-    EXPECT_REPLY(call("PUT", "/rsda/baseinfo/batchUpdateGongling"), 200, "成功");
+    EXPECT_REPLY(call("PUT:/rsda/baseinfo/batchUpdateGongling"), 200, "成功");
     EXPECT_EQ(count("SELECT count(*) FROM writes"), 1);
-    EXPECT_REPLY(call("PUT", "/rsda/baseinfo/batchUpdateGongling"), 200, "成功");
+    EXPECT_REPLY(call("PUT:/rsda/baseinfo/batchUpdateGongling"), 200, "成功");
     EXPECT_EQ(count("SELECT count(*) FROM writes"), 1);
-    EXPECT_EQ(logRows().back(), (LoggedRow{"重新计算并更新所有人员的工龄", 2, "0", "admin"}));
+    EXPECT_EQ(logRows().back(), (OperRow{"重新计算并更新所有人员的工龄", 2, "0", "admin"}));
 
     ASSERT_TRUE(db->Exec("CREATE TRIGGER refuse BEFORE UPDATE ON baseinfo BEGIN SELECT RAISE(ABORT, '不行'); END").ok());
     ASSERT_TRUE(db->Exec("UPDATE writes SET n = 2").ok());
     SetClock(TimeValue::FromLocal(2030, 1, 1));
-    EXPECT_REPLY(call("PUT", "/rsda/baseinfo/batchUpdateGongling"), 500, "不行");
-    EXPECT_EQ(logRows().back(), (LoggedRow{"重新计算所有人员工龄失败", 2, "1", "admin"}));
+    EXPECT_REPLY(call("PUT:/rsda/baseinfo/batchUpdateGongling"), 500, "不行");
+    EXPECT_EQ(logRows().back(), (OperRow{"重新计算所有人员工龄失败", 2, "1", "admin"}));
 }
 
 // ---- photos ----------------------------------------------------------------------------
@@ -330,15 +330,15 @@ TEST_F(PersonnelWrites, WorkingYearsCountCompletedYearsOnTheProgramClock) {
 class PersonnelPhotos : public PersonnelFixture {
 protected:
     std::string upload(const std::string& fileName, const std::string& bytes) {
-        Json a = call("POST", "/rsda/baseinfo/infoAvatar", Json{{"fileName", fileName}, {"fileData", base64(bytes)}});
+        Json a = call("POST:/rsda/baseinfo/infoAvatar", Json{{"fileName", fileName}, {"fileData", EncodeBase64(bytes)}});
         EXPECT_REPLY(a, 200, "操作成功");
         return a["data"].value("imgUrl", "");
     }
     Json save(const std::string& bid, const std::string& avatar, int64_t id = 0) {
         Json body = {{"bid", bid}, {"name", "甲"}, {"avatar", avatar}};
-        if (id == 0) return call("POST", "/rsda/baseinfo/addBaseInfo", body);
+        if (id == 0) return call("POST:/rsda/baseinfo/addBaseInfo", body);
         body["id"] = id;
-        return call("PUT", "/rsda/baseinfo/updateBaseInfo", body);
+        return call("PUT:/rsda/baseinfo/updateBaseInfo", body);
     }
     std::vector<std::string> personFiles() {
         std::vector<std::string> out;
@@ -355,9 +355,9 @@ TEST_F(PersonnelPhotos, UploadsAreStoredUnderATimeName) {
     StepClock(std::chrono::seconds(1));
     EXPECT_EQ(upload("x.JPG", "J"), "/upFiles/person/avatar_20250615103001.png");  // the test is case-sensitive
     EXPECT_EQ(upload("x.jpeg", "J"), "/upFiles/person/avatar_20250615103001.jpg");
-    EXPECT_EQ(upload("a.jpg", "K"), "/upFiles/person/avatar_20250615103001.jpg");  // the same second replaces
-    EXPECT_EQ(readFile(file("upFiles/person/avatar_20250615103001.jpg")), "K");
-    Json bad = call("POST", "/rsda/baseinfo/infoAvatar", Json{{"fileName", "a.png"}, {"fileData", "%%%"}});
+    EXPECT_EQ(upload("a.jpg", "K"), "/upFiles/person/avatar_20250615103001_1.jpg");  // never replaced
+    EXPECT_EQ(readFile(file("upFiles/person/avatar_20250615103001.jpg")), "J");
+    Json bad = call("POST:/rsda/baseinfo/infoAvatar", Json{{"fileName", "a.png"}, {"fileData", "%%%"}});
     EXPECT_EQ(bad["code"], 500);
     EXPECT_EQ(bad["msg"].get<std::string>().rfind("base64解码失败: ", 0), 0u) << bad.dump();
     EXPECT_TRUE(logRows().empty());
@@ -387,7 +387,7 @@ TEST_F(PersonnelPhotos, PhotoForms) {
         std::string failure;
         std::vector<std::string> files;  // the person folder afterwards
     };
-    const std::string png = "data:image/png;base64," + base64("PNG");
+    const std::string png = "data:image/png;base64," + EncodeBase64("PNG");
     const Case cases[] = {
         {"http://127.0.0.1/upFiles/person/E001_x.png", "E001_x.png", "/upFiles/person/E001_E001_x.png", "",
          {"E001_E001_x.png"}},
@@ -397,9 +397,9 @@ TEST_F(PersonnelPhotos, PhotoForms) {
         {"/upFiles//person/./y.png", "y.png", "/upFiles/person/E001_20250615103000.png", "",
          {"E001_20250615103000.png"}},
         {png, "", "/upFiles/person/E001_20250615103000.png", "", {"E001_20250615103000.png"}},
-        {"data:image/jpeg;base64," + base64("J"), "", "/upFiles/person/E001_20250615103000.jpg", "",
+        {"data:image/jpeg;base64," + EncodeBase64("J"), "", "/upFiles/person/E001_20250615103000.jpg", "",
          {"E001_20250615103000.jpg"}},
-        {"data:image/webp;base64," + base64("W"), "", "", "不支持的图片格式", {}},
+        {"data:image/webp;base64," + EncodeBase64("W"), "", "", "不支持的图片格式", {}},
         {"data:image/png;base64,AA,BB", "", "", "无效的 base64 图片数据", {}},
         {"/upFiles/person/none.png", "", "", "原文件不存在: upFiles/person/none.png", {}},
         {"http://h/upFiles/person/../../corvexarc.db", "", "", "非法的文件路径: http://h/upFiles/person/../../corvexarc.db",
@@ -427,8 +427,8 @@ TEST_F(PersonnelPhotos, NumbersThatLeaveTheFolderAreRefused) {
     const std::string uploaded = upload("crop.png", "P");
     for (const char* bid : {"../x", "../../y"}) {
         EXPECT_REPLY(save(bid, uploaded), 500, "新增时处理头像失败: 非法的文件路径: " + uploaded);
-        EXPECT_REPLY(save(bid, "data:image/png;base64," + base64("P")), 500,
-                     "新增时处理头像失败: 非法的文件路径: data:image/png;base64," + base64("P"));
+        EXPECT_REPLY(save(bid, "data:image/png;base64," + EncodeBase64("P")), 500,
+                     "新增时处理头像失败: 非法的文件路径: data:image/png;base64," + EncodeBase64("P"));
     }
     EXPECT_EQ(personFiles(), (std::vector<std::string>{"avatar_20250615103000.png"}));
     EXPECT_FALSE(exists("upFiles/x_20250615103000.png"));
@@ -439,13 +439,13 @@ TEST_F(PersonnelPhotos, AFailedSaveMovesThePhotoBack) {
     Json a = save("E001", uploaded, 99999);
     EXPECT_REPLY(a, 500, "record not found");
     EXPECT_EQ(personFiles(), (std::vector<std::string>{"avatar_20250615103000.png"}));
-    EXPECT_REPLY(save("E001", "data:image/png;base64," + base64("P"), 99999), 500, "record not found");
+    EXPECT_REPLY(save("E001", "data:image/png;base64," + EncodeBase64("P"), 99999), 500, "record not found");
     EXPECT_EQ(personFiles(), (std::vector<std::string>{"avatar_20250615103000.png"}));
 
     ASSERT_TRUE(db->Exec("CREATE TRIGGER refuse BEFORE INSERT ON baseinfo BEGIN SELECT RAISE(ABORT, '不收'); END").ok());
     EXPECT_REPLY(save("E001", uploaded), 500, "不收");
     EXPECT_EQ(personFiles(), (std::vector<std::string>{"avatar_20250615103000.png"}));
-    EXPECT_EQ(logRows(), (std::vector<LoggedRow>{{"修改档案资料[E001_甲]", 2, "1", "admin"},
+    EXPECT_EQ(logRows(), (std::vector<OperRow>{{"修改档案资料[E001_甲]", 2, "1", "admin"},
                                                   {"修改档案资料[E001_甲]", 2, "1", "admin"},
                                                   {"新增档案资料[E001_甲]", 1, "1", "admin"}}));
 }
@@ -458,15 +458,15 @@ TEST_F(PersonnelPhotos, TheClearEmptiesOnePersonsReference) {
     const int64_t newer = addPerson({"003", "乙", true, "", "/upFiles/person/c2.png"});
     plant("upFiles/person/new.png");
     for (const char* bid : {"001", "002", "003"})
-        EXPECT_REPLY(call("PUT", "/rsda/baseinfo/emptyAvatar", Json{{"bId", bid}}), 200, "成功");
+        EXPECT_REPLY(call("PUT:/rsda/baseinfo/emptyAvatar", Json{{"bId", bid}}), 200, "成功");
     EXPECT_EQ(person(serving).Avatar, "");
     EXPECT_EQ(person(resigned).Avatar, "/upFiles/person/old.png");
     EXPECT_EQ(person(newest).Avatar, "");
     EXPECT_EQ(person(newer).Avatar, "");
     EXPECT_EQ(person(older).Avatar, "/upFiles/person/c1.png");
     EXPECT_TRUE(exists("upFiles/person/new.png"));
-    EXPECT_REPLY(call("PUT", "/rsda/baseinfo/emptyAvatar", Json{{"bId", ""}}), 500, "bId不能为空");
-    EXPECT_REPLY(callText("PUT", "/rsda/baseinfo/emptyAvatar", "{\"bId\":5}"), 500,
+    EXPECT_REPLY(call("PUT:/rsda/baseinfo/emptyAvatar", Json{{"bId", ""}}), 500, "bId不能为空");
+    EXPECT_REPLY(callText("PUT:/rsda/baseinfo/emptyAvatar", "{\"bId\":5}"), 500,
                  "json: cannot unmarshal number into value of type string");
 }
 
@@ -488,16 +488,16 @@ TEST_F(PersonnelWrites, ListsLongerThanTheVariableLimitStayOneStatement) {
                       sqlite3_limit(conn, SQLITE_LIMIT_VARIABLE_NUMBER, 8);
                       return {};
                   }).ok());
-    Json list = call("GET", "/rsda/baseinfo/list", Json{{"pageSize", 5}, {"selections", segment}});
+    Json list = call("GET:/rsda/baseinfo/list", Json{{"pageSize", 5}, {"selections", segment}});
     EXPECT_EQ(list["rows"].size(), 40u);
-    EXPECT_REPLY(call("PUT", "/rsda/baseinfo/batchUpdateBaseInfo", Json{{"data", data}, {"field", "trade"}, {"value", "电工"}}),
+    EXPECT_REPLY(call("PUT:/rsda/baseinfo/batchUpdateBaseInfo", Json{{"data", data}, {"field", "trade"}, {"value", "电工"}}),
                  200, "成功");
     EXPECT_EQ(count("SELECT count(*) FROM baseinfo WHERE trade = '电工'"), 40);
     std::string rows;
     for (int64_t r = 1; r <= 40; ++r) rows += (r > 1 ? "," : "") + std::to_string(r);
-    EXPECT_REPLY(call("DELETE", "/rsda/baseinfo/transfer/" + rows), 200, "成功");
+    EXPECT_REPLY(call("DELETE:/rsda/baseinfo/transfer/" + rows), 200, "成功");
     EXPECT_EQ(count("SELECT count(*) FROM baseinfo WHERE department = '旧部'"), 40);
-    EXPECT_REPLY(call("DELETE", "/rsda/baseinfo/" + segment), 200, "成功");
+    EXPECT_REPLY(call("DELETE:/rsda/baseinfo/" + segment), 200, "成功");
     EXPECT_EQ(count("SELECT count(*) FROM baseinfo"), 0);
 }
 

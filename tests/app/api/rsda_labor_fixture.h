@@ -20,59 +20,24 @@
 #include <string>
 #include <vector>
 
-#include "app/api/current_user.h"
 #include "app/model/rsda/contracts.h"
-#include "app/model/system/sys_menu.h"
-#include "app/model/system/sys_role.h"
-#include "app/model/system/sys_user.h"
-#include "app/service/database/database_backup.h"
-#include "app/service/database/restore_hook.h"
-#include "application.h"
 #include "common/utils/base64.h"
-#include "framework/datetime/clock.h"
 #include "tests/app/api/access_fixture.h"
+#include "tests/app/api/app_fixture.h"
 #include "tests/fixtures/xlsx/xlsx_test_support.h"
 
 namespace corvex::testing {
 
 namespace fs = std::filesystem;
 
-class NullRuntime : public ShellRuntime {
-public:
-    void Quit() override {}
-    void Emit(const std::string&) override {}
-};
-
-class LaborFixture : public ::testing::Test {
+class LaborFixture : public AppFixture {
 protected:
+    LaborFixture() : AppFixture(TimeValue::FromLocal(2025, 6, 1, 10, 0, 0)) {}
+
     void SetUp() override {
-        // Work files of the imports go to a folder of this test alone.
-        const char* tmp = std::getenv("TMPDIR");
-        savedTmp = tmp ? tmp : "";
-        fs::create_directories(workTmp());
-        ::setenv("TMPDIR", workTmp().c_str(), 1);
-
-        fs::copy_file(std::string(CORVEX_BINARY_DIR) + "/corvexarc.db", dir.file("corvexarc.db"));
-        SetClock(TimeValue::FromLocal(2025, 6, 1, 10, 0, 0));
-        app = std::make_unique<App>(dir.path());
-        app->Startup(&runtime);
-        db = SharedDB();
+        AppFixture::SetUp();
         seed();
-        actAs(1, "admin");
     }
-    void TearDown() override {
-        WaitForPendingLogWrites();
-        StopAutoBackup();
-        SetRestoreHook(nullptr);
-        ClearCurrentUser();
-        app.reset();
-        SetSharedDB(nullptr);
-        ResetClock();
-        if (savedTmp.empty()) ::unsetenv("TMPDIR");
-        else ::setenv("TMPDIR", savedTmp.c_str(), 1);
-    }
-
-    std::string workTmp() const { return dir.file("tmp"); }
 
     void exec(const std::string& sql, const SqlArgs& args = {}) {
         auto r = db->Exec(sql, args);
@@ -89,12 +54,6 @@ protected:
         return out;
     }
     std::string statusOf(int64_t contract) { return text("SELECT status FROM contracts WHERE id = ?", {contract}); }
-
-    void plant(const std::string& rel, const std::string& content = "x") {
-        fs::create_directories(fs::path(dir.file(rel)).parent_path());
-        std::ofstream(dir.file(rel), std::ios::binary) << content;
-    }
-    bool exists(const std::string& rel) { return fs::exists(dir.file(rel)); }
 
     void seed() {
         exec("INSERT INTO baseinfo (id, bid, name, sflz, department, employ_date) VALUES "
@@ -131,49 +90,6 @@ protected:
              "(1, 1, '/upFiles/labor/a.pdf'), (2, 1, '/upFiles/person/p.jpg'), "
              "(3, 2, '/upFiles/labor/../../secret.txt'), (4, 2, ?), (5, 4, '/upFiles/labor/b.pdf')",
              {dir.file("outside/o.txt")});
-    }
-
-    void actAs(int64_t id, const std::string& name) {
-        auto u = std::make_shared<UserTokenResponse>();
-        u->UserId = id;
-        u->UserName = name;
-        u->Status = "0";
-        SetCurrentUser(u);
-    }
-    // A clerk whose one role grants exactly these permission strings.
-    void actAsClerkWith(const std::vector<std::string>& perms) {
-        if (clerk == 0) {
-            SysUser u;
-            u.UserName = "clerk";
-            u.NickName = "职员";
-            u.Status = "0";
-            ASSERT_TRUE(db->Insert(u).ok());
-            clerk = u.UserId;
-            SysRole r;
-            r.RoleName = "合同专员";
-            r.Status = "0";
-            ASSERT_TRUE(db->Insert(r).ok());
-            clerkRole = r.RoleId;
-            SysUserRole link{clerk, clerkRole};
-            ASSERT_TRUE(db->Insert(link).ok());
-        }
-        exec("DELETE FROM sys_role_menu WHERE role_id = ?", {clerkRole});
-        for (const auto& p : perms) {
-            int64_t menu = db->QueryInt("SELECT menu_id FROM sys_menu WHERE perms = ?", {p}).value_or(0);
-            ASSERT_GT(menu, 0) << "the shipped menus carry " << p;
-            exec("INSERT INTO sys_role_menu (role_id, menu_id) VALUES (?, ?)", {clerkRole, menu});
-        }
-        actAs(clerk, "clerk");
-    }
-
-    // route: "METHOD:/path" as the page sends it.
-    Json call(const std::string& route, const Json& body = nullptr) {
-        return callText(route, body.is_null() ? "" : body.dump());
-    }
-    Json callText(const std::string& route, const std::string& body) {
-        std::string answer = app->ApiCall(route, body);
-        WaitForPendingLogWrites();
-        return Json::parse(answer);
     }
 
     // The operation-log rows written since the last look, oldest first.
@@ -226,14 +142,6 @@ protected:
         std::ifstream in(dir.file(name), std::ios::binary);
         return EncodeBase64(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
     }
-    bool workFilesLeft() { return !fs::is_empty(workTmp()); }
-
-    TempFolder dir;
-    std::string savedTmp;
-    NullRuntime runtime;
-    std::unique_ptr<App> app;
-    DB db;
-    int64_t clerk = 0, clerkRole = 0;
 };
 
 }  // namespace corvex::testing

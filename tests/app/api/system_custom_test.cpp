@@ -122,6 +122,11 @@ TEST_F(CustomRoutesTest, UpdateWritesDisplaySettingsAndSpreadsANewCaption) {
     EXPECT_EQ(captions(), (std::vector<std::string>{"名字", "科室", "性别X", "合同姓名", "科室", "类型改", "科室"}));
     EXPECT_ANSWER(call("PUT", "/system/custom", {{"id", 404}, {"newName", "无"}}), 200, "成功");
     EXPECT_TRUE(operRows().empty());
+
+    // A caption heads its lists' exports: one longer than a cell holds is refused.
+    EXPECT_ANSWER(call("PUT", "/system/custom", {{"id", 1}, {"fieldName", "name"}, {"newName", std::string(40000, 'x')}}),
+                  500, "列名不能超过32767个字符");
+    EXPECT_EQ(captions(), (std::vector<std::string>{"名字", "科室", "性别X", "合同姓名", "科室", "类型改", "科室"}));
 }
 
 TEST_F(CustomRoutesTest, Restores) {

@@ -1,6 +1,7 @@
 // The /system/logininfor and /system/operlog routes: lists, sort, export, deletes and cleans.
 #include <algorithm>
 
+#include "app/service/system/operlog_service.h"
 #include "tests/app/api/access_fixture.h"
 
 namespace corvex {
@@ -191,6 +192,26 @@ TEST_F(LogRoutesTest, ExportsChooseRowsAndWriteLabels) {
     EXPECT_EQ(types, (std::vector<std::string>{"其它", "其它", "导入", "删除", "新增"}));
     EXPECT_EQ(states, (std::vector<std::string>{"正常", "正常", "正常", "失败", "正常"}));
     EXPECT_EQ(operRows().size(), 5u);  // exports write no log row
+}
+
+// A name typed at the login, or a title naming many entries, may be longer
+// than a cell holds: the row keeps what a cell holds, and the exports work.
+TEST_F(LogRoutesTest, RowsLongerThanACellDoNotBreakTheExports) {
+    EXPECT_EQ(AnswerMsg(call("POST", "/login", {{"username", std::string(40000, 'n')}, {"password", "x"}})),
+              "用户名或密码错误");
+    std::string names;
+    for (int i = 0; i < 4000; ++i) names += (i ? ", [" : "[") + std::to_string(100000 + i) + "]";
+    OperLogService(db).Log("删除民族类型" + names, 3, true);
+    WaitForPendingLogWrites();
+    auto longest = [&](const char* sql) {
+        auto n = db->QueryInt(sql);
+        EXPECT_TRUE(n.ok());
+        return n.value_or(0);
+    };
+    EXPECT_EQ(longest("SELECT MAX(length(user_name)) FROM sys_logininfor"), 32767);
+    EXPECT_EQ(longest("SELECT MAX(length(title)) FROM sys_oper_log"), 32767);
+    for (const char* path : {"/system/logininfor/export", "/system/operlog/export"})
+        EXPECT_ANSWER(call("GET", path, {{"selections", "all"}}), 200, "操作成功");
 }
 
 TEST_F(LogRoutesTest, DeletesByIdsAndCleans) {

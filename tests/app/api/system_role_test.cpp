@@ -173,6 +173,16 @@ TEST_F(RoleRoutesTest, UpdateWritesOnlyNonEmptyValuesAndReplacesGivenGrants) {
     EXPECT_ANSWER(call("PUT", "/system/role", {{"roleId", 99}, {"roleName", "无人"}}), 200, "成功");
 }
 
+TEST_F(RoleRoutesTest, TextsLongerThanACellAreRefused) {
+    const std::string tooLong(40000, 'x');
+    EXPECT_ANSWER(call("POST", "/system/role", {{"roleName", tooLong}}), 500, "角色名称不能超过32767个字符");
+    EXPECT_ANSWER(call("POST", "/system/role", {{"roleName", "新"}, {"remark", tooLong}}), 500, "备注不能超过32767个字符");
+    EXPECT_ANSWER(call("PUT", "/system/role", {{"roleId", 2}, {"roleName", tooLong}}), 500, "角色名称不能超过32767个字符");
+    EXPECT_EQ(*db->Count<SysRole>(), 3);
+    EXPECT_EQ(role(2).RoleName, "职员");
+    EXPECT_TRUE(operRows().empty());
+}
+
 TEST_F(RoleRoutesTest, StatusChangeStoresWhatIsSentAndNamesIt) {
     struct Case {
         Json body;

@@ -1,4 +1,6 @@
 // The /system/setting routes: the settings row with and without a stored row, the background picture.
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "app/model/system/baseset.h"
@@ -137,6 +139,9 @@ TEST_F(SettingRoutesTest, SaveFailureIsAnsweredAndLogged) {
     EXPECT_EQ(info["data"]["operlogCount"], 1);
 }
 
+// The eight bytes every PNG starts with, and its first chunk's header.
+const std::string kPngStart("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+
 TEST_F(SettingRoutesTest, UploadBackground) {
     struct Case {
         std::string fileName;
@@ -144,7 +149,7 @@ TEST_F(SettingRoutesTest, UploadBackground) {
     };
     const Case cases[] = {{"a/b/c.png", "c.png"}, {"C:\\pics\\d.png", "d.png"}, {"", ""}, {"x/..", ""}, {"x/.", ""}};
     for (const auto& c : cases) {
-        Answer a = call("POST", "/system/setting/uploadBackground", {{"fileName", c.fileName}, {"fileData", b64("PNG!")}});
+        Answer a = call("POST", "/system/setting/uploadBackground", {{"fileName", c.fileName}, {"fileData", b64(kPngStart)}});
         EXPECT_ANSWER(a, 200, "操作成功");
         std::string url = a["data"]["imgUrl"].get<std::string>();
         ASSERT_EQ(url.rfind("/upFiles/background/", 0), 0u) << url;
@@ -155,13 +160,46 @@ TEST_F(SettingRoutesTest, UploadBackground) {
                  << name;
         std::ifstream in(dir.file("upFiles/background/" + name));
         std::string content((std::istreambuf_iterator<char>(in)), {});
-        EXPECT_EQ(content, "PNG!");
+        EXPECT_EQ(content, kPngStart);
     }
     EXPECT_EQ(settingRows(), 0);  // the page stores the path with the next save
     EXPECT_ANSWER(call("POST", "/system/setting/uploadBackground", {{"fileName", "a.png"}}), 500, "上传文件不能为空");
     Answer bad = call("POST", "/system/setting/uploadBackground", {{"fileName", "a.png"}, {"fileData", "@@@"}});
     EXPECT_EQ(AnswerCode(bad), 500);
     EXPECT_EQ(AnswerMsg(bad).rfind("文件解码失败: ", 0), 0u) << AnswerMsg(bad);
+}
+
+// Only pictures, by extension and content, and nothing that could run.
+TEST_F(SettingRoutesTest, BackgroundUploadTakesOnlyPictures) {
+    const std::string refused = "背景图片只能是 png、jpg、jpeg、gif、bmp 或 webp 格式的图片";
+    struct Case {
+        std::string fileName, bytes, msg;
+    };
+    const std::vector<Case> cases = {
+        {"run.desktop", "[Desktop Entry]\nType=Application\nExec=sh -c id\n", refused},
+        {"a.png", "#!/bin/sh\nid\n", refused},
+        {"a.sh", kPngStart, refused},
+        {"a.svg", "<svg xmlns='http://www.w3.org/2000/svg'/>", refused},
+        {"a.jpg", "just text", refused},
+        {std::string("a\0b.png", 7), kPngStart, "非法的文件名"},
+        {"a\nb.png", kPngStart, "非法的文件名"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fileName);
+        EXPECT_ANSWER(call("POST", "/system/setting/uploadBackground", {{"fileName", c.fileName}, {"fileData", b64(c.bytes)}}),
+                      500, c.msg);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.file("upFiles/background")) &&
+                 !std::filesystem::is_empty(dir.file("upFiles/background")));
+
+    // Whatever the umask lets through, a stored upload has no execute bit.
+    mode_t old = ::umask(0);
+    EXPECT_ANSWER(call("POST", "/system/setting/uploadBackground", {{"fileName", "b.png"}, {"fileData", b64(kPngStart)}}),
+                  200, "操作成功");
+    ::umask(old);
+    struct stat st {};
+    ASSERT_EQ(::stat(dir.file("upFiles/background/b.png").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
 }
 
 TEST_F(SettingRoutesTest, ClearBackgroundRemovesOnlyFilesInsideTheFolder) {

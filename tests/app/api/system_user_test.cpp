@@ -7,6 +7,7 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <thread>
 
 #include "app/api/current_user.h"
 #include "app/api/dispatcher.h"
@@ -22,6 +23,7 @@
 #include "config/config.h"
 #include "framework/dal/migrate.h"
 #include "tests/fixtures/xlsx/xlsx_test_support.h"
+#include "tests/support/statement_counter.h"
 #include "tests/support/temp_folder.h"
 
 namespace corvex {
@@ -198,6 +200,86 @@ void PrintTo(const UserRoutesTest::LogRow& r, std::ostream* os) { *os << r.title
         EXPECT_EQ(AnswerCode(ans_), (c));      \
         EXPECT_EQ(AnswerMsg(ans_), (m));       \
     } while (0)
+
+// Texts the user export writes are refused beyond what a cell holds, at add,
+// edit and the personal centre alike; nothing changes.
+TEST_F(UserRoutesTest, TextsLongerThanACellAreRefused) {
+    const std::string tooLong(40000, 'x');
+    const int64_t five = addUser("five");
+    struct Case {
+        const char* method;
+        const char* path;
+        Json body;
+        const char* msg;
+    };
+    const Case cases[] = {
+        {"POST", "/system/user", {{"userName", "long"}, {"nickName", tooLong}, {"password", "p"}}, "用户昵称不能超过32767个字符"},
+        {"POST", "/system/user", {{"userName", tooLong}, {"nickName", "n"}, {"password", "p"}}, "用户账号不能超过32767个字符"},
+        {"PUT", "/system/user", {{"userId", five}, {"userName", "five"}, {"remark", tooLong}}, "备注不能超过32767个字符"},
+        {"PUT", "/system/user/profile", {{"email", tooLong}}, "用户邮箱不能超过32767个字符"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.method) + " " + c.path);
+        EXPECT_ANSWER(call(c.method, c.path, c.body), 500, c.msg);
+    }
+    EXPECT_EQ(*db->Count<SysUser>(), 2);
+    EXPECT_TRUE(stored(five).Remark.empty());
+    EXPECT_TRUE(stored(1).Email.empty());
+    EXPECT_TRUE(logs().empty());
+}
+
+// Parallel creates of one new name: the check and the insert are one
+// transaction, so exactly one account comes out and its password works.
+TEST_F(UserRoutesTest, ParallelCreatesOfOneNameMakeOneAccount) {
+    constexpr int kCalls = 20;
+    std::vector<std::thread> calls;
+    std::vector<Answer> answers(kCalls);
+    for (int i = 0; i < kCalls; ++i)
+        calls.emplace_back([&, i] {
+            answers[i] = Dispatch(*api, "POST", "/system/user",
+                                  Json{{"userName", "twin"}, {"nickName", "双"}, {"password", "pw" + std::to_string(i)}}.dump());
+        });
+    for (auto& t : calls) t.join();
+    WaitForPendingLogWrites();
+    int created = 0;
+    for (const auto& a : answers) {
+        if (AnswerCode(a) == 200) ++created;
+        else EXPECT_EQ(AnswerMsg(a), "新增用户 twin 失败，该用户名已经存在！");
+    }
+    EXPECT_EQ(created, 1);
+    EXPECT_EQ(*db->Count<SysUser>("user_name = ?", {"twin"}), 1);
+    EXPECT_EQ(logTitles(), std::vector<std::string>{"用户新增[twin_双]"});
+}
+
+// Links of an account that does not exist are never written, and a new
+// account starts with exactly the roles it is given, each once.
+TEST_F(UserRoutesTest, RoleLinksOnlyForAccountsThatExist) {
+    const int64_t r2 = addRole("职员");
+    const int64_t next = *db->QueryInt("SELECT seq FROM sqlite_sequence WHERE name = 'sys_user'") + 1;
+    EXPECT_ANSWER(call("PUT", "/system/user", {{"userId", next}, {"userName", "ghost"}, {"roleIds", {1}}}), 500,
+                  "用户不存在");
+    EXPECT_ANSWER(call("PUT", "/system/role/authUser/selectAll", {{"roleId", 1}, {"userIds", std::to_string(next)}}),
+                  500, "用户不存在");
+    EXPECT_ANSWER(call("PUT", "/system/user/authRole", {{"userId", next}, {"roleIds", "1"}}), 500, "用户不存在");
+    EXPECT_TRUE(links(next).empty());
+
+    // A link left for the id by an older program goes when the id is given out.
+    link(next, 1);
+    EXPECT_ANSWER(call("POST", "/system/user", {{"userName", "fresh"}, {"nickName", "新"}, {"password", "pw"}}), 200,
+                  "成功");
+    ASSERT_EQ(UserService::GetUserByUsername("fresh")->UserId, next);
+    EXPECT_TRUE(links(next).empty());
+
+    EXPECT_ANSWER(call("PUT", "/system/role/authUser/selectAll", {{"roleId", r2}, {"userIds", std::to_string(next) + "," + std::to_string(next)}}),
+                  200, "成功");
+    EXPECT_ANSWER(call("PUT", "/system/role/authUser/selectAll", {{"roleId", r2}, {"userIds", std::to_string(next)}}), 200,
+                  "成功");
+    EXPECT_EQ(links(next), (std::vector<int64_t>{r2}));
+    EXPECT_ANSWER(call("PUT", "/system/user/authRole", {{"userId", next}, {"roleIds", "1,1," + std::to_string(r2)}}), 200,
+                  "成功");
+    EXPECT_EQ(links(next), (std::vector<int64_t>{1, r2}));
+}
+
 
 // ---- the switch and the guards ----------------------------------------------
 
@@ -379,7 +461,7 @@ TEST_F(UserRoutesTest, CreateStoresHashLinksDefaultsAndLogs) {
     EXPECT_TRUE(u.CreateBy.empty());
     EXPECT_TRUE(u.UpdateBy.empty());
     EXPECT_TRUE(u.LoginDate.IsZero());
-    EXPECT_EQ(links(li), (std::vector<int64_t>{r2, r2}));
+    EXPECT_EQ(links(li), (std::vector<int64_t>{r2}));  // a pair is stored once
 
     EXPECT_ANSWER(call("POST", "/system/user", {{"userName", "li"}, {"nickName", "另"}, {"password", "x"}}), 500,
                   "新增用户 li 失败，该用户名已经存在！");
@@ -449,8 +531,8 @@ TEST_F(UserRoutesTest, EditChecksNamesAndTouchesOnlySentFields) {
     EXPECT_TRUE(links(five).empty());
     EXPECT_ANSWER(call("PUT", "/system/user", {{"userId", five}, {"roleIds", nullptr}}), 200, "成功");
 
-    // An unknown id skips the name check and changes nothing.
-    EXPECT_ANSWER(call("PUT", "/system/user", {{"userId", 404}, {"userName", "six"}}), 200, "成功");
+    // An unknown id is refused and changes nothing.
+    EXPECT_ANSWER(call("PUT", "/system/user", {{"userId", 404}, {"userName", "six"}}), 500, "用户不存在");
     EXPECT_EQ(stored(six).UserName, "six");
     EXPECT_ANSWER(callText("PUT", "/system/user", "[1]"), 500, "");
     EXPECT_EQ(AnswerCode(call("PUT", "/system/user", {{"userId", six}, {"password", std::string(80, 'x')}})), 500);
@@ -943,11 +1025,42 @@ TEST_F(UserWorkbookTest, ImportCreatesUsersWithTheConfiguredPassword) {
     EXPECT_EQ(first.Email, "a@x");
     EXPECT_TRUE(password::Verify(first.Password, AppConfig().Velmor.ImportUserPassword));
     EXPECT_TRUE(password::Verify(first.Password, "580917"));
-    EXPECT_NE(first.Password, stored(first.UserId + 1).Password);  // one salt per user
+    EXPECT_EQ(first.Password, stored(first.UserId + 1).Password);  // one hash per import
     EXPECT_EQ(logs(), (std::vector<LogRow>{{"批量导入用户资料[共6条数据]", 5, "0"}}));
     EXPECT_EQ(tmpEntries(), 0u);
     EXPECT_FALSE(exists("evil"));
     EXPECT_FALSE(fs::exists(fs::path(dir.path()).parent_path() / "evil"));
+}
+
+// The accounts of a file are checked against the table with one read, and the
+// initial password is hashed once for the whole import.
+TEST_F(UserWorkbookTest, ImportReadsAccountsOnceAndHashesOnce) {
+    std::vector<int> reads;
+    for (int rows : {3, 60}) {
+        std::vector<std::vector<std::string>> sheet{{"用户账号", "用户昵称"}};
+        for (int i = 0; i < rows; ++i) sheet.push_back({"n" + std::to_string(rows) + "_" + std::to_string(i), "昵称"});
+        ASSERT_TRUE(xlsxtest::WriteRowsWorkbook(dir.file("rows.xlsx"), sheet).ok());
+        const std::string data = b64(readFile(dir.file("rows.xlsx")));
+        testing::TableReadCounter counter(*db, "sys_user");
+        EXPECT_ANSWER(import(data), 200, "导入成功，共 " + std::to_string(rows) + " 条数据");
+        reads.push_back(counter.reads());
+    }
+    EXPECT_EQ(reads[0], reads[1]);
+    auto hashes = db->QueryRows("SELECT DISTINCT password FROM sys_user WHERE user_name LIKE 'n60_%'");
+    ASSERT_TRUE(hashes.ok());
+    EXPECT_EQ(hashes->values.size(), 1u);
+
+    // A sheet of many bad rows answers a short list.
+    std::vector<std::vector<std::string>> bad{{"用户账号", "用户昵称"}};
+    for (int i = 0; i < 150; ++i) bad.push_back({"admin", "x"});
+    bad.push_back({std::string(40000, 'a'), "x"});
+    ASSERT_TRUE(xlsxtest::WriteRowsWorkbook(dir.file("bad.xlsx"), bad).ok());
+    Answer refused = import(b64(readFile(dir.file("bad.xlsx"))));
+    const std::string msg = AnswerMsg(refused);
+    EXPECT_EQ(msg.rfind("导入失败，共 151 条数据错误：<br/>1、第 2 行的用户账号 admin 已存在！", 0), 0u) << msg.substr(0, 200);
+    EXPECT_NE(msg.find("<br/>……另有 51 条错误未列出"), std::string::npos);
+    EXPECT_LT(msg.size(), 8000u);
+    EXPECT_EQ(tmpEntries(), 0u);
 }
 
 TEST_F(UserWorkbookTest, ImportEarlyFailuresAndStoreFailure) {

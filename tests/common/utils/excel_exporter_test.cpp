@@ -429,6 +429,21 @@ TEST(ExcelExporter, OtherValueKinds) {
                                                  "=SUM(A1:A2)"}));
 }
 
+TEST(ExcelExporter, RowsMayBeCellsInColumnOrder) {
+    ExcelExporter e = NewExcelExporter("cells");
+    e.SetCells({{std::string("a"), int64_t{2}, 2.5}, {std::string("b")}, {std::string(), std::nan(""), std::string("13812345678")}});
+    e.Options->MaskFields = {"z"};
+    e.SetHeadersAndFields({"X", "Y", "Z"}, {"x", "y", "z"});
+    const std::string bytes = MustExport(e);
+    XlsxRows back = ReadBack(bytes);
+    ASSERT_EQ(back.size(), 4u);
+    EXPECT_EQ(back[1], (std::vector<std::string>{"a", "2", "2.5"}));
+    EXPECT_EQ(back[2], (std::vector<std::string>{"b"}));
+    EXPECT_EQ(back[3], (std::vector<std::string>{"", "", "138****78"}));
+    Json x = Inspect(bytes);
+    EXPECT_EQ(x["cells"]["B2"]["type"], "n");
+}
+
 TEST(ExcelExporter, MaskFieldsHideTheMiddle) {
     struct Case {
         OJson value;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "common/utils/base64.h"
@@ -70,14 +71,66 @@ TEST(StoredFiles, CleansReferences) {
     }
 }
 
-// ---- uploads ---------------------------------------------------------------------
-
-const UploadTarget kLabor{"upFiles/labor", "", "保存附件失败: "};
-
 std::string readAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
+
+// Every operation of the module, with a link planted on its way: nothing
+// outside the base folder is read, written, renamed or removed.
+TEST(StoredFiles, LinksOnTheWayAreNeverFollowed) {
+    testing::TempFolder dir, outside;
+    std::ofstream(outside.file("keep.pdf")) << "keep";
+    fs::create_directories(dir.file("upFiles"));
+    fs::create_directory_symlink(outside.path(), dir.file("upFiles/labor"));
+    fs::create_directories(dir.file("upFiles/person"));
+    fs::create_symlink(outside.file("keep.pdf"), dir.file("upFiles/person/p.jpg"));
+
+    struct Case {
+        const char* what;
+        std::function<Status()> run;
+    };
+    const Case cases[] = {
+        {"read", [&] { return ReadStoredFile(dir.path(), "upFiles/labor/keep.pdf").status(); }},
+        {"read the link itself", [&] { return ReadStoredFile(dir.path(), "upFiles/person/p.jpg").status(); }},
+        {"first bytes", [&] { return ReadStoredFileStart(dir.path(), "upFiles/labor/keep.pdf", 4).status(); }},
+        {"exists", [&] { return StoredFileExists(dir.path(), "upFiles/labor/keep.pdf").status(); }},
+        {"write", [&] { return WriteStoredFile(dir.path(), "upFiles/labor", "new.pdf", "x"); }},
+        {"rename", [&] { return RenameStoredFile(dir.path(), "upFiles/labor", "keep.pdf", "moved.pdf"); }},
+        {"folder", [&] { return EnsureStoredFolder(dir.path(), "upFiles/labor/sub"); }},
+        {"remove", [&] { return RemoveStoredFile(dir.path(), "upFiles/labor", "upFiles/labor/keep.pdf"); }},
+        {"upload", [&] { return StoreUpload(dir.path(), {"upFiles/labor", "", "保存附件失败: "}, "a.pdf", "eA==").status(); }},
+    };
+    for (const auto& c : cases) {
+        Status st = c.run();
+        EXPECT_FALSE(st.ok()) << c.what;
+        if (!st.ok()) EXPECT_EQ(st.message(), "非法的文件路径") << c.what;
+    }
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(outside.path())) left.push_back(e.path().filename());
+    EXPECT_EQ(left, std::vector<std::string>{"keep.pdf"});
+    EXPECT_EQ(readAll(outside.file("keep.pdf")), "keep");
+    // A link at the end of a removal goes itself; what it points to stays.
+    EXPECT_TRUE(RemoveStoredFile(dir.path(), "upFiles/person", "upFiles/person/p.jpg").ok());
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir.file("upFiles/person/p.jpg"))));
+    EXPECT_EQ(readAll(outside.file("keep.pdf")), "keep");
+}
+
+TEST(StoredFiles, NamesWithControlCharactersAreRefused) {
+    testing::TempFolder dir;
+    EXPECT_EQ(cleanRelativePath(std::string("a\0b.png", 7)).message(), "非法的文件路径");
+    EXPECT_EQ(cleanRelativePath("a\x1b.png").message(), "非法的文件路径");
+    EXPECT_EQ(StoreUpload(dir.path(), {"upFiles/labor", "", "保存附件失败: "}, std::string("a\0.exe.pdf", 10), "eA==")
+                  .message(),
+              "非法的文件名");
+    EXPECT_EQ(WriteStoredFile(dir.path(), "upFiles/labor", "a\nb.pdf", "x").message(), "非法的文件路径");
+    EXPECT_TRUE(HasControlCharacter("a\x7f"));
+    EXPECT_FALSE(HasControlCharacter("档案 a.pdf"));
+}
+
+// ---- uploads ---------------------------------------------------------------------
+
+const UploadTarget kLabor{"upFiles/labor", "", "保存附件失败: "};
 
 class StoreUploadTest : public ::testing::Test {
 protected:

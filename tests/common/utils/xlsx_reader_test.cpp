@@ -146,5 +146,80 @@ TEST_F(XlsxReaderTest, DoctypeEntitiesAreNeverExpanded) {
     EXPECT_EQ(*reader.Cell("A1"), "姓名");
 }
 
+// One crafted part per fault: what a reader that trusts its input crashes on,
+// or grows without bound on. Every refusal is a short error text.
+TEST(XlsxReaderBounds, CraftedParts) {
+    auto cell = [](const std::string& ref, const std::string& attrs, const std::string& value) {
+        std::string row;
+        for (char c : ref)
+            if (c >= '0' && c <= '9') row += c;
+        return "<row r=\"" + row + "\"><c r=\"" + ref + "\"" + attrs + "><v>" + value + "</v></c></row>";
+    };
+    auto shared = [&](const std::string& value) { return cell("A1", " t=\"s\"", value); };
+    const std::string oneItem = xlsxtest::SharedStringsXml("<si><t>甲</t></si>");
+    // A 64 KiB item named by 1,100 cells would be 70 MB of cell texts.
+    std::string repeated;
+    for (int r = 1; r <= 1100; ++r) repeated += cell("A" + std::to_string(r), " t=\"s\"", "0");
+    // 130 rows of one cell in the last column would be 68 MB of empty cells.
+    std::string farRight;
+    for (int r = 1; r <= 130; ++r) farRight += cell("XFD" + std::to_string(r), "", "1");
+    std::string entityRefs;
+    for (int i = 0; i < 100; ++i) entityRefs += "&big;";
+
+    struct Case {
+        std::string what;
+        std::string sheet;          // the whole sheet part
+        std::string sharedStrings;  // the whole shared-string part; "" for none
+        std::string want;           // part of the error text; "" when the sheet reads
+        size_t rows = 0;            // rows read when it reads
+    };
+    const std::vector<Case> cases = {
+        {"NaN index, no table", xlsxtest::SheetXml(shared("nan")), "", "的共享字符串编号无效: nan"},
+        {"NaN index, empty table", xlsxtest::SheetXml(shared("nan")), xlsxtest::SharedStringsXml(""),
+         "单元格 A1 的共享字符串编号无效: nan"},
+        {"fraction", xlsxtest::SheetXml(shared("0.5")), oneItem, "的共享字符串编号无效: 0.5"},
+        {"negative", xlsxtest::SheetXml(shared("-1")), oneItem, "的共享字符串编号无效: -1"},
+        {"exponent", xlsxtest::SheetXml(shared("0e0")), oneItem, "的共享字符串编号无效: 0e0"},
+        {"one past the table", xlsxtest::SheetXml(shared("1")), oneItem, "共享字符串编号 1 超出共享字符串表（共 1 条）"},
+        {"beyond any table", xlsxtest::SheetXml(shared("99999999999")), oneItem, "的共享字符串编号无效"},
+        {"a good index", xlsxtest::SheetXml(shared("0")), oneItem, "", 1},
+        {"one item named by every row",
+         xlsxtest::SheetXml(repeated), xlsxtest::SharedStringsXml("<si><t>" + std::string(64 << 10, 'x') + "</t></si>"),
+         "工作表 Sheet1 过大"},
+        {"cells far to the right", xlsxtest::SheetXml(farRight), "", "工作表 Sheet1 过大"},
+        {"a long address is quoted short",
+         xlsxtest::SheetXml("<row r=\"1\"><c r=\"" + std::string(100000, 'A') + "1\"><v>1</v></c></row>"), "",
+         "单元格地址无效: AAAA"},
+        {"entities that grow in attributes",
+         "<?xml version=\"1.0\"?><!DOCTYPE w [<!ENTITY big \"" + std::string(100000, 'B') +
+             "\">]><worksheet><sheetData><row r=\"1\" spans=\"" + entityRefs + "\"/></sheetData></worksheet>",
+         "", "不是有效的XML"},
+        {"the first and the last row", xlsxtest::SheetXml(cell("A1", "", "1") + cell("A1048576", "", "2")), "", "",
+         1048576},
+    };
+    xlsxtest::TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto parts = xlsxtest::MinimalParts();
+        parts["xl/worksheets/sheet1.xml"] = c.sheet;
+        parts["xl/sharedStrings.xml"] = c.sharedStrings;
+        const std::string path = dir.File("crafted.xlsx");
+        ASSERT_TRUE(xlsxtest::WriteWorkbook(path, parts).ok());
+        auto reader = XlsxReader::Open(path);
+        ASSERT_TRUE(reader.ok()) << reader.message();
+        auto rows = reader->Rows();
+        if (c.want.empty()) {
+            ASSERT_TRUE(rows.ok()) << rows.message();
+            EXPECT_EQ(rows->size(), c.rows);
+            continue;
+        }
+        ASSERT_FALSE(rows.ok());
+        EXPECT_THAT(rows.message(), HasSubstr(c.want));
+        EXPECT_LT(rows.message().size(), 300u);
+        // The first cell reads the same sheet and meets the same refusal.
+        EXPECT_EQ(reader->Cell("A1").message(), rows.message());
+    }
+}
+
 }  // namespace
 }  // namespace corvex

@@ -266,6 +266,47 @@ TEST_F(DatabaseTest, InsertHandsBackKeyAndAppliesDeclaredDefaultsToEmptyFields) 
     EXPECT_EQ(db->FindByKey<Widget>(2)->Count, 3);
 }
 
+TEST_F(DatabaseTest, InsertAllKeepsEachRecordsOwnColumnsAndKeysAndStopsAtAFailure) {
+    std::vector<Widget> batch(4);
+    batch[0].Name = "a";
+    batch[1].Name = "b";
+    batch[1].Kind = "special";
+    batch[1].Count = 2;
+    batch[2].Name = "c";
+    batch[3].Name = "d";
+    batch[3].Id = 40;
+    ASSERT_TRUE(db->InsertAll(batch).ok());
+    EXPECT_EQ(batch[0].Id, 1);
+    EXPECT_EQ(batch[2].Id, 3);
+    auto rows = db->Find<Widget>(Query().Order("id"));
+    ASSERT_TRUE(rows.ok());
+    ASSERT_EQ(rows->size(), 4u);
+    EXPECT_EQ((*rows)[0].Kind, "plain");
+    EXPECT_EQ((*rows)[1].Kind, "special");
+    EXPECT_EQ((*rows)[1].Count, 2);
+    EXPECT_EQ((*rows)[2].Count, 7);
+    EXPECT_EQ((*rows)[3].Id, 40);
+
+    std::vector<Widget> clash(2);
+    clash[0].Name = "e";
+    clash[1].Id = 40;  // the key is taken: nothing of the batch stays
+    EXPECT_FALSE(db->InsertAll(clash).ok());
+    EXPECT_EQ(db->Count<Widget>().value_or(-1), 4);
+}
+
+TEST_F(DatabaseTest, AStatementRunsAgainAfterItFailed) {
+    const std::string sql = "INSERT INTO widget (id, name) VALUES (?, ?)";
+    ASSERT_TRUE(db->Exec(sql, {100, "x"}).ok());
+    for (int i = 0; i < 2; ++i) EXPECT_FALSE(db->Exec(sql, {100, "again"}).ok());
+    EXPECT_TRUE(db->Exec(sql, {101, "y"}).ok());
+    // A read kept prepared holds no lock: another connection can write between two runs.
+    EXPECT_EQ(db->QueryInt("SELECT count(*) FROM widget").value_or(-1), 2);
+    auto other = Database::Open(dir.file("t.db"));
+    ASSERT_TRUE(other.ok());
+    ASSERT_TRUE((*other)->Exec("DELETE FROM widget WHERE id = 101").ok());
+    EXPECT_EQ(db->QueryInt("SELECT count(*) FROM widget").value_or(-1), 1);
+}
+
 TEST_F(DatabaseTest, UpdatesWriteZeroValuesAndStampOnlyDeclaredAutoTimes) {
     Widget w = add("x", 5);
     ASSERT_TRUE(db->Update<Widget>({{"count", 0}, {"name", ""}}, "id = ?", {w.Id}).ok());

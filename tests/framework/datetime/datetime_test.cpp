@@ -64,6 +64,18 @@ TEST_F(DateTypes, LocalValuesFollowTheZone) {
     EXPECT_EQ(local(2024, 3, 5, 8, 30, 0).Unix(), 1709627400);
 }
 
+TEST(PinLocalZone, NamesTheSystemZoneOnlyWhenTZIsUnset) {
+    ZoneGuard zone("Europe/Berlin");
+    PinLocalZone();
+    EXPECT_STREQ(std::getenv("TZ"), "Europe/Berlin");
+    unsetenv("TZ");
+    tzset();
+    const TimeValue before = TimeValue::FromLocal(2024, 7, 1, 12);
+    PinLocalZone();
+    EXPECT_STREQ(std::getenv("TZ"), ":/etc/localtime");
+    EXPECT_EQ(TimeValue::FromLocal(2024, 7, 1, 12), before) << "the same zone as with TZ unset";
+}
+
 TEST_F(DateTypes, ZonedValuesKeepTheirDigits) {
     const TimeValue t = TimeValue::FromZoned(2024, 3, 5, 8, 30, 0, 0, -5 * 3600);
     EXPECT_EQ(t.Unix(), 1709645400);  // 13:30 UTC

@@ -44,5 +44,29 @@ TEST(Answers, UncarriableValuesGiveTheFixedFailure) {
     EXPECT_NE(text.find("bad "), std::string::npos);
 }
 
+// The answer's text is written without recursion and without copies of
+// plain texts; it reads exactly as the library's own writer would put it.
+TEST(Answers, TextIsTheLibrarysOwn) {
+    const Json values[] = {
+        "QUJDRA==",
+        "a \"quoted\" \\ path",
+        "tab\tline\nend\x01\x7f",
+        "汉字 and emoji \xF0\x9F\x98\x80",
+        std::string("bad \xff byte"),
+        Json::object(),
+        Json::array(),
+        Json::array({1, -2, 3.5, 1e300, true, false, nullptr, "x", Json::array({Json::object()})}),
+        Json::object({{"b", Json::object({{"c", Json::array({1, 2})}})}, {"a", ""}}),
+        static_cast<uint64_t>(18446744073709551615ull),
+    };
+    for (const Json& v : values) {
+        Json whole = Json::object();
+        whole["code"] = 200;
+        whole["data"] = v;
+        whole["msg"] = "成功";
+        EXPECT_EQ(EncodeAnswer(successData(v)), whole.dump(-1, ' ', false, Json::error_handler_t::replace)) << v.dump();
+    }
+}
+
 }  // namespace
 }  // namespace corvex

@@ -59,8 +59,11 @@ TEST_F(DictionaryServiceTest, AFailedBatchKeepsNone) {
     EXPECT_EQ(count("trade_set"), 0);
 
     // The import's insert is the same batch: nothing is kept and the failure is reported.
-    DictionaryImportOutcome imported = trade->ImportNames({{2, "电工"}, {3, "bad"}});
-    EXPECT_TRUE(imported.problems.empty());
+    int problems = 0;
+    DictionaryImportOutcome imported =
+        trade->ImportNames({{2, "电工"}, {3, "bad"}}, [&](const DictionaryImportProblem&) { ++problems; });
+    EXPECT_EQ(problems, 0);
+    EXPECT_FALSE(imported.refused);
     EXPECT_EQ(imported.status.message(), "bad trade");
     EXPECT_EQ(count("trade_set"), 0);
 }

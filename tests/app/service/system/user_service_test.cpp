@@ -188,12 +188,17 @@ TEST_F(UserServiceTest, UpdateWritesOnlyNonEmptyTextsAndRoleListsReplaceLinks) {
     EXPECT_EQ(stored(u).Remark, "keep");
     EXPECT_EQ(stored(u).Phonenumber, "555");
 
-    ASSERT_TRUE(svc->UpdateUser(nick, std::vector<int64_t>{4, 4}).ok());
-    EXPECT_EQ(roleLinks(u), (std::vector<int64_t>{4, 4}));
+    ASSERT_TRUE(svc->UpdateUser(nick, std::vector<int64_t>{4, 2, 4}).ok());
+    EXPECT_EQ(roleLinks(u), (std::vector<int64_t>{4, 2}));  // each pair once
     ASSERT_TRUE(svc->UpdateUser(nick, std::vector<int64_t>{}).ok());
     EXPECT_TRUE(roleLinks(u).empty());
 
-    EXPECT_TRUE(svc->UpdateUser([] { SaveUser s; s.UserId = 999; s.NickName = "x"; return s; }()).ok());
+    // A missing account is refused, its links untouched.
+    link(999, 5);
+    Status missing = svc->UpdateUser([] { SaveUser s; s.UserId = 999; s.NickName = "x"; return s; }(),
+                                     std::vector<int64_t>{1});
+    EXPECT_EQ(missing.message(), "用户不存在");
+    EXPECT_EQ(roleLinks(999), (std::vector<int64_t>{5}));
 }
 
 TEST_F(UserServiceTest, AvatarRenamesUseTheSanitisedAccountName) {
@@ -209,7 +214,7 @@ TEST_F(UserServiceTest, AvatarRenamesUseTheSanitisedAccountName) {
         {"a\\b", "2_a.png", "a_b_2_a.png", true},
         {"li", "li_avatar.png", "li_avatar.png", true},          // already carries the prefix
         {"a/b", "a_b_3.png", "a_b_3.png", true},                 // the sanitised prefix counts
-        {"li", "li_again.png", "li_li_again.png", false},        // a create always prefixes
+        {"lu", "lu_again.png", "lu_lu_again.png", false},        // a create always prefixes
     };
     for (const auto& c : cases) {
         touch("upFiles/avatar/" + c.sentFile);
@@ -222,7 +227,7 @@ TEST_F(UserServiceTest, AvatarRenamesUseTheSanitisedAccountName) {
             s.UserId = id;
             ASSERT_TRUE(svc->UpdateUser(s).ok());
         } else {
-            ASSERT_TRUE(svc->CreateUser(s, {}).ok());
+            ASSERT_TRUE(svc->CreateUser(s, {}).status.ok());
             id = UserService::GetUserByUsername(c.userName)->UserId;
         }
         EXPECT_EQ(stored(id).Avatar, "/upFiles/avatar/" + c.storedFile) << c.userName << " " << c.sentFile;
@@ -239,7 +244,7 @@ TEST_F(UserServiceTest, AvatarReferencesThatNameNoFileAreKeptAsSent) {
         SaveUser s;
         s.UserName = "n" + std::to_string(ref.size());
         s.Avatar = ref;
-        ASSERT_TRUE(svc->CreateUser(s, {}).ok());
+        ASSERT_TRUE(svc->CreateUser(s, {}).status.ok());
         EXPECT_EQ(stored(UserService::GetUserByUsername(s.UserName)->UserId).Avatar, ref);
     }
     EXPECT_TRUE(exists("upFiles/keep.png"));
@@ -261,7 +266,7 @@ TEST_F(UserServiceTest, RenameIsUndoneWhenTheTransactionRollsBack) {
     SaveUser c;
     c.UserName = "wang";
     c.Avatar = "/upFiles/avatar/9_a.png";
-    EXPECT_FALSE(svc->CreateUser(c, {3}).ok());
+    EXPECT_FALSE(svc->CreateUser(c, {3}).status.ok());
     EXPECT_TRUE(exists("upFiles/avatar/9_a.png"));
     EXPECT_EQ(UserService::GetUserByUsername("wang")->UserId, 0);
 }

@@ -29,8 +29,6 @@ export function exportFileName(segment, now = Date.now()) {
   return `${segment}_${now}.xlsx`
 }
 
-export function isWorkbookName(name) {
-  return /\.(xls|xlsx)$/i.test(String(name || ''))
-}
+export { isWorkbookName } from '@/utils/importResult'
 
 export const wrongFileText = '请选择后缀为 “xls”或“xlsx”的文件。'

@@ -13,10 +13,7 @@ export function exportQuery(query, command, selectedIds) {
   return params
 }
 
-export function isWorkbookName(name) {
-  const lower = String(name ?? '').toLowerCase()
-  return lower.endsWith('.xls') || lower.endsWith('.xlsx')
-}
+export { isWorkbookName } from '@/utils/importResult'
 
 // The checks of the user dialog's "确 定", in their order: the first failing one
 // as {field, message}, or null.

@@ -1,0 +1,4 @@
+import { recordRoutes } from './records'
+
+// The position-details routes.
+export const positionDetails = recordRoutes('positionDetails', 'PositionDetails')

@@ -1,0 +1,4 @@
+import { recordRoutes } from './records'
+
+// The training routes.
+export const training = recordRoutes('training', 'Training')

@@ -1,0 +1,133 @@
+import { describe, it, expect, vi, beforeEach, afterEach } from 'vitest'
+import { mount } from '@vue/test-utils'
+import { installBridge, removeBridge } from './fakeBridge'
+import { global, settle, button, click, dblclick, visibleDialog, parsedCalls } from './baseset-screen-support'
+
+const ui = vi.hoisted(() => ({ shown: [] }))
+vi.mock('@/plugins/modal', () => ({
+  default: {
+    msgSuccess: (t) => ui.shown.push(['success', t]),
+    msgError: (t) => ui.shown.push(['error', t]),
+    msgWarning: (t) => ui.shown.push(['warning', t])
+  }
+}))
+
+const modules = import.meta.glob('@/views/files/baseinfo/modules/*.vue')
+const { default: ChoiceFilesModule } = await import('@/components/choiceFilesModule/index.vue')
+
+let wrapper
+beforeEach(() => {
+  ui.shown.length = 0
+  document.body.innerHTML = ''
+})
+afterEach(() => {
+  wrapper?.unmount()
+  wrapper = undefined
+  removeBridge()
+  vi.useRealTimers()
+})
+
+async function load(name) {
+  const found = Object.entries(modules).find(([file]) => file.endsWith('/' + name + '.vue'))
+  return (await found[1]()).default
+}
+
+const person = { id: 3, bid: '007', name: '张三', employDate: '2020-01-01', department: '办公室', professional: '工程师', position: '经理', jobtitle: '文员', trade: '正式工', avatar: '' }
+
+describe('transfer and resignation dialogs', () => {
+  // 07:30 in Beijing is 23:30 of the day before in UTC
+  const morning = new Date('2025-03-10T07:30:00+08:00')
+
+  it.each([
+    ['baseInfoTransferModule', '人员调动', '调动日期', [person]],
+    ['baseInfoBatchTransferModule', '批量人员调动', '调动日期', [person, { ...person, id: 4, bid: '008' }]],
+    ['baseInfoResignModule', '人员离职', '离职日期', [person]],
+    ['baseInfoBatchResignModule', '批量人员离职', '离职日期', [person, { ...person, id: 4, bid: '008' }]]
+  ])('%s opens on today’s local date at 07:30 in Asia/Shanghai', async (name, title, dateLabel, rows) => {
+    expect(process.env.TZ).toBe('Asia/Shanghai')
+    vi.useFakeTimers({ now: morning, toFake: ['Date'] })
+    installBridge(() => ({ code: 200, msg: '成功', rows: [], total: 0, data: false }))
+    wrapper = mount(await load(name), { global, attachTo: document.body })
+    wrapper.vm.showModal(rows)
+    await settle()
+    const dialog = visibleDialog(title)
+    expect(dialog).toBeTruthy()
+    const item = [...dialog.querySelectorAll('.el-form-item')].find((f) => f.querySelector('.el-form-item__label').textContent === dateLabel)
+    expect(item.querySelector('input').value).toBe('2025-03-10')
+  })
+
+  it('a transfer sends the row as before and the form as after; an empty trade stays empty', async () => {
+    const { calls } = installBridge(() => ({ code: 200, msg: '成功', rows: [], total: 0 }))
+    wrapper = mount(await load('baseInfoTransferModule'), { global, attachTo: document.body })
+    wrapper.vm.showModal([person, { ...person, bid: '008' }])
+    await settle()
+    const dialog = visibleDialog('人员调动')
+    expect(dialog.textContent).toContain('调动前信息')
+    const department = dialog.querySelector('.field-newDepartment input')
+    department.value = '生产部'
+    department.dispatchEvent(new Event('input', { bubbles: true }))
+    await click(button(dialog, '保 存'))
+    const [sent] = parsedCalls(calls, 'POST:/rsda/baseinfo/transfer')
+    expect(sent.body).toMatchObject({ bid: '007', oldDepartment: '办公室', newDepartment: '生产部', oldTrade: '正式工', newTrade: '', oldJobtitle: '文员', remark: '' })
+    expect(ui.shown).toContainEqual(['success', '人员调动保存成功！'])
+    expect(wrapper.emitted('handleOk')).toHaveLength(1)
+  })
+
+  it('a refused batch resignation keeps the dialog with its own notice after the server’s', async () => {
+    installBridge((route) => (route.startsWith('POST:') ? { code: 500, msg: '当前操作没有权限' } : { code: 200, msg: '成功', rows: [] }))
+    wrapper = mount(await load('baseInfoBatchResignModule'), { global, attachTo: document.body })
+    wrapper.vm.showModal([person, { ...person, id: 4, bid: '008', name: '李四' }])
+    await settle()
+    const dialog = visibleDialog('批量人员离职')
+    expect([...dialog.querySelectorAll('.el-table__body tr')].map((tr) => tr.children[1].textContent)).toEqual(['007', '008'])
+    await click(button(dialog, '保 存'))
+    expect(ui.shown).toEqual([['error', '请填写离职原因！']])
+    const reason = dialog.querySelector('.field-remark input')
+    reason.value = '个人原因'
+    reason.dispatchEvent(new Event('input', { bubbles: true }))
+    await click(button(dialog, '保 存'))
+    expect(ui.shown.at(-1)).toEqual(['error', '提交失败，请稍后重试！'])
+    expect(visibleDialog('批量人员离职')).toBeTruthy()
+    expect(wrapper.emitted('handleOk')).toBeUndefined()
+  })
+})
+
+describe('the person picker', () => {
+  const title = '选择人员档案资料  (可在表格内双击行选取)'
+  const people = [person, { ...person, id: 4, bid: '008', name: '李四', codeId: '11010519491231002X' }]
+
+  async function open() {
+    const { calls } = installBridge((route) => {
+      if (route.startsWith('GET:/rsda/baseinfo/listBaseInfoNoPermission')) return { code: 200, msg: '成功', rows: people, total: 2 }
+      return { code: 200, msg: '成功', data: [{ fieldName: 'cym', fName: '曾用名', isShow: true }] }
+    })
+    wrapper = mount(
+      { components: { ChoiceFilesModule }, template: '<choice-files-module ref="p" @handleOk="(row) => chosen.push(row)" />', data: () => ({ chosen: [] }) },
+      { global, attachTo: document.body }
+    )
+    wrapper.vm.$refs.p.showModal()
+    await settle()
+    return calls
+  }
+
+  it('lists people in service only and warns when "选择" finds no row', async () => {
+    const calls = await open()
+    expect(parsedCalls(calls, 'GET:/rsda/baseinfo/listBaseInfoNoPermission')[0].body).toEqual({ pageNum: 1, pageSize: 10, seachModle: 1, bid: '', name: '', sex: '', codeId: '' })
+    expect([...visibleDialog(title).querySelectorAll('th')].map((th) => th.textContent.trim())).toContain('曾用名')
+    await click(button(visibleDialog(title), '选择'))
+    expect(ui.shown).toEqual([['warning', '请在表格内选择人员档案信息！']])
+    expect(visibleDialog(title)).toBeTruthy()
+  })
+
+  it('hands back the whole row, by "选择" or by a double click, and closes', async () => {
+    await open()
+    await click(visibleDialog(title).querySelectorAll('.el-table__body tr.el-table__row')[1].querySelector('td'))
+    await click(button(visibleDialog(title), '选择'))
+    expect(wrapper.vm.chosen).toEqual([people[1]])
+    expect(visibleDialog(title)).toBeFalsy()
+    wrapper.vm.$refs.p.showModal()
+    await settle()
+    await dblclick(visibleDialog(title).querySelectorAll('.el-table__body tr.el-table__row')[0])
+    expect(wrapper.vm.chosen).toEqual([people[1], people[0]])
+  })
+})
