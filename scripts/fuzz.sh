@@ -8,7 +8,7 @@
 # under ThreadSanitizer (build-tsan/).
 #   scripts/fuzz.sh [SECONDS]   seconds per target, 300 by default
 #   scripts/fuzz.sh --smoke     the seeds and saved inputs, then a few seconds
-#                               each, no ThreadSanitizer run (as CI runs it)
+#                               each, no ThreadSanitizer run
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=300
