@@ -35,9 +35,9 @@ cmake --build "$fuzzdir" -j"$jobs" --target fuzz_bridge fuzz_xlsx make_xlsx_seed
 seeds=$fuzzdir/seeds
 rm -rf "$seeds"
 mkdir -p "$seeds/xlsx"
-python3 "$root/tests/fixtures/xlsx/make_fixtures.py" "$seeds/xlsx" >/dev/null
+/usr/bin/python3 "$root/tests/fixtures/xlsx/make_fixtures.py" "$seeds/xlsx" >/dev/null
 "$fuzzdir/make_xlsx_seeds" "$seeds/xlsx"
-python3 "$root/tests/fuzz/make_bridge_dict.py" "$fuzzdir/bridge.dict"
+/usr/bin/python3 "$root/tests/fuzz/make_bridge_dict.py" "$fuzzdir/bridge.dict"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
