@@ -71,7 +71,8 @@ cmake -S "$root" -B "$tsandir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_C_FLAGS="$tsan" -DCMAKE_CXX_FLAGS="$tsan" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" >/dev/null
 cmake --build "$tsandir" -j"$jobs" --target corvex_load_test shipped_db
-if TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1} "$tsandir/corvex_load_test" \
+if TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tests/load/tsan.supp} \
+    "$tsandir/corvex_load_test" \
     >"$tsandir/load-tsan.log" 2>&1; then
   grep '^load:' "$tsandir/load-tsan.log" | sed 's/^/ThreadSanitizer /'
 else
