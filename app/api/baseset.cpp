@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "app/api/request_body.h"
 #include "app/service/baseset/department_service.h"
 #include "app/service/baseset/dictionary_service.h"
 #include "app/service/baseset/text_helpers.h"
@@ -17,6 +18,7 @@
 #include "common/utils/import_work_file.h"
 #include "common/utils/record_export.h"
 #include "common/utils/text_limits.h"
+#include "common/utils/value_helpers.h"
 #include "common/utils/xlsx_reader.h"
 #include "framework/datetime/clock.h"
 
@@ -75,20 +77,8 @@ std::string capitalised(std::string s) {
     return s;
 }
 
-std::string join(const std::vector<std::string>& items, const std::string& sep) {
-    std::string out;
-    for (size_t i = 0; i < items.size(); ++i) out += (i ? sep : "") + items[i];
-    return out;
-}
-
 // A body that does not decode leaves what it did not fill at zero.
-void decodeLenient(const RecordDef& def, void* rec, const std::string& body) { DecodeJson(def, rec, body).ok(); }
-template <typename T>
-T decodeLenient(const std::string& body) {
-    T rec{};
-    DecodeBody(body, rec).ok();
-    return rec;
-}
+void decodeLenientInto(const RecordDef& def, void* rec, const std::string& body) { DecodeJson(def, rec, body).ok(); }
 
 Answer answerOf(const Status& st) { return st.ok() ? success() : errorMsg(st.message()); }
 
@@ -253,7 +243,7 @@ Answer BaseSetAPI::handleList(const std::string& entity, EntityService& svc, con
     if (DictionaryService* dict = svc.dictionary()) {
         const DictionaryMember& m = dict->Member();
         DictionaryListRequest req;
-        decodeLenient(m.records->listRequest, &req, body);
+        decodeLenientInto(m.records->listRequest, &req, body);
         DictionaryPage page = dict->List(req, true);
         Json rows = Json::array();
         for (const auto& e : page.rows) rows.push_back(entryJson(m, e));
@@ -273,7 +263,7 @@ Answer BaseSetAPI::handleAdd(const std::string& entity, EntityService& svc, cons
         const DictionaryMember& m = dict->Member();
         const DictionaryTexts& texts = textsOf(m);
         DictionaryEntry req;
-        decodeLenient(m.records->save, &req, body);
+        decodeLenientInto(m.records->save, &req, body);
         if (Status fits = CheckCellText({{m.displayName, req.Name}}); !fits) return errorMsg(fits.message());
         DictionaryAddOutcome out = dict->CreateUnique(req.Name);
         if (out.duplicate) return errorMsg(texts.addPrefix + req.Name + texts.addSuffix);
@@ -292,7 +282,7 @@ Answer BaseSetAPI::handleUpdate(const std::string& entity, EntityService& svc, c
     if (DictionaryService* dict = svc.dictionary()) {
         const DictionaryMember& m = dict->Member();
         DictionaryEntry req;
-        decodeLenient(m.records->save, &req, body);
+        decodeLenientInto(m.records->save, &req, body);
         if (Status fits = CheckCellText({{m.displayName, req.Name}}); !fits) return errorMsg(fits.message());
         DictionaryRenameOutcome out = dict->UpdateUnique(req);
         const std::string title = "修改" + m.displayName + "[" + out.storedName + "]为[" + req.Name + "]";
@@ -328,7 +318,7 @@ Answer BaseSetAPI::handleDeleteWithIds(const std::string& entity, EntityService&
             if (e.Id > 0) labels.push_back("[" + e.Name + "]");
         }
         Status st = dict->Delete(ids);
-        operlog->Log(title + join(labels, ", "), kBusinessDelete, st.ok());
+        operlog->Log(title + JoinTexts(labels, ", "), kBusinessDelete, st.ok());
         return answerOf(st);
     }
     DepartmentService& dept = *svc.department();
@@ -346,7 +336,7 @@ Answer BaseSetAPI::handleDeleteWithIds(const std::string& entity, EntityService&
         st = dept.DeleteDept(id);
         if (!st.ok()) break;  // the departments deleted before it stay deleted
     }
-    operlog->Log(title + join(labels, ", "), kBusinessDelete, st.ok());
+    operlog->Log(title + JoinTexts(labels, ", "), kBusinessDelete, st.ok());
     return answerOf(st);
 }
 
@@ -383,7 +373,7 @@ Answer BaseSetAPI::handleExport(const std::string& entity, EntityService& svc, c
     if (!dict) return success();
     const DictionaryMember& m = dict->Member();
     DictionaryListRequest req;
-    decodeLenient(m.records->listRequest, &req, body);
+    decodeLenientInto(m.records->listRequest, &req, body);
     DictionaryPage page = dict->List(req, !isExportAll(body));
 
     const RecordDef& exportDef = m.records->exportResponse;

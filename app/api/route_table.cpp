@@ -59,6 +59,15 @@ std::optional<Answer> requirePerm(const std::string& perm, int refusalCode) {
     return refused;
 }
 
+std::optional<Answer> requireAnyPerm(const std::vector<std::string>& perms, int refusalCode) {
+    std::optional<Answer> refused;
+    for (const auto& perm : perms) {
+        refused = requirePerm(perm, refusalCode);
+        if (!refused) return std::nullopt;
+    }
+    return refused;
+}
+
 std::optional<Answer> DispatchRoutes(const std::vector<Route>& routes, const std::string& method,
                                      const Segments& segs, const std::string& body,
                                      const RouteTableOptions& options) {

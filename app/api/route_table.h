@@ -63,6 +63,9 @@ std::optional<Answer> DispatchRoutes(const std::vector<Route>& routes, const std
 
 // requirePerm with the table's refusal code.
 std::optional<Answer> requirePerm(const std::string& perm, int refusalCode);
+// Passes when the current user holds any one of the strings; else the refusal
+// of the last, with that code.
+std::optional<Answer> requireAnyPerm(const std::vector<std::string>& perms, int refusalCode);
 
 // The module switch convention: no segment → {500 ""}; unknown → {500 ": " + segment}.
 Answer unknownSubRoute(const Segments& segs);

@@ -15,7 +15,7 @@ namespace corvex {
 
 EntityRouter TableRouter(std::vector<Route> routes) {
     return [routes = std::move(routes)](const std::string& method, const Segments& rest, const std::string& body) {
-        return DispatchRoutes(routes, method, rest, body, RouteTableOptions{true, 500}).value_or(success());
+        return DispatchRoutes(routes, method, rest, body, RouteTableOptions{true, kBaseInfoRefusalCode}).value_or(success());
     };
 }
 

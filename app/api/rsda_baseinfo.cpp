@@ -4,11 +4,14 @@
 #include "app/api/rsda_baseinfo.h"
 
 #include "app/api/current_user.h"
+#include "app/api/request_body.h"
 #include "app/service/baseset/department_service.h"
 #include "app/service/baseset/text_helpers.h"
 #include "app/service/rsda/baseinfo_service.h"
+#include "app/service/system/fieldshow_service.h"
 #include "app/service/system/operlog_service.h"
 #include "app/service/system/parse_ids.h"
+#include "common/utils/text_limits.h"
 #include "common/utils/tree.h"
 #include "common/utils/value_helpers.h"
 
@@ -20,17 +23,9 @@ const char* const kAdd = "files:baseinfo:add";
 const char* const kEdit = "files:baseinfo:edit";
 const char* const kDeleteServing = "files:baseinfo:delete";
 const char* const kDeleteResigned = "files:baseinfo:lizhiHistory_delete";
-constexpr int kRefusalCode = 500;
 
 // "[number_name]" of a person, as every log title names one.
 std::string personItem(const std::string& bid, const std::string& name) { return "[" + bid + "_" + name + "]"; }
-
-template <typename T>
-T decodeLenient(const std::string& body) {
-    T rec{};
-    DecodeBody(body, rec).ok();
-    return rec;
-}
 
 Answer recordAnswer(RsdaAPI& api, int64_t id) { return successData(ToJson(api.baseinfo->GetBaseInfoById(id))); }
 
@@ -55,6 +50,8 @@ Answer handleBaseInfoGetPeapleByBid(RsdaAPI& api, const std::string& body) {
 Answer handleBaseInfoCreate(RsdaAPI& api, const std::string& body) {
     CreateBaseInfoRequest req;
     if (Status st = DecodeBody(body, req); !st) return errorMsg(st.message());
+    if (Status fits = api.fieldShow->CheckTexts("baseinfo", BaseInfo::Def(), &req, {"avatar"}); !fits)
+        return errorMsg(fits.message());
     const std::string duplicate = "新增档案失败！该编号：" + req.Bid + "已经存在！";
     if (api.baseinfo->GetBaseInfoByBid(req.Bid).Id > 0) return errorMsg(duplicate);
     std::function<void()> undoPhoto;
@@ -75,6 +72,8 @@ Answer handleBaseInfoUpdate(RsdaAPI& api, const std::string& body) {
     UpdateBaseInfoRequest req;
     if (Status st = DecodeBody(body, req); !st) return errorMsg(st.message());
     BaseInfo& rec = req.Info;
+    if (Status fits = api.fieldShow->CheckTexts("baseinfo", BaseInfo::Def(), &rec, {"avatar"}); !fits)
+        return errorMsg(fits.message());
     // The stored number decides whether the number changes, not the one the page remembers.
     const std::string duplicate = "修改的编号：" + rec.Bid + " 重复，该编号已经存在！";
     BaseInfo stored = api.baseinfo->GetBaseInfoById(rec.Id);
@@ -115,9 +114,9 @@ Answer handleBaseInfoDelete(RsdaAPI& api, const std::string& segment) {
     }
     // Serving people are deleted from the personnel list, resigned ones from their own screen.
     std::optional<Answer> refused;
-    if (!serving && !resigned) refused = requireAnyPerm({kDeleteServing, kDeleteResigned});
-    if (serving && !refused) refused = requirePerm(kDeleteServing, kRefusalCode);
-    if (resigned && !refused) refused = requirePerm(kDeleteResigned, kRefusalCode);
+    if (!serving && !resigned) refused = requireAnyPerm({kDeleteServing, kDeleteResigned}, kBaseInfoRefusalCode);
+    if (serving && !refused) refused = requirePerm(kDeleteServing, kBaseInfoRefusalCode);
+    if (resigned && !refused) refused = requirePerm(kDeleteResigned, kBaseInfoRefusalCode);
     if (refused) return *refused;
 
     const std::string title = "删除档案资料" + JoinTexts(items, ", ");
@@ -135,6 +134,8 @@ Answer handleBaseInfoDelete(RsdaAPI& api, const std::string& segment) {
 Answer handleBaseInfoBatchUpdate(RsdaAPI& api, const std::string& body) {
     BatchUpdateBaseInfoRequest req;
     if (Status st = DecodeBody(body, req); !st) return errorMsg(st.message());
+    if (!FitsInCell(req.Value))
+        return errorMsg(CheckCellText({{api.fieldShow->CaptionOf("baseinfo", req.Field), req.Value}}).message());
     Status st = api.baseinfo->BatchUpdateBaseInfo(req, GetCurrentUserName());
     if (!st) {
         api.operlog->Log("批量修改档案数据失败", kBusinessUpdate, false);
@@ -166,7 +167,7 @@ Route row(const char* method, const char* path, const char* perm, RsdaAPI& api, 
 std::vector<Route> personnelRoutes(RsdaAPI& api) {
     const auto photo = [&api](BodyHandler h) {
         return [&api, h](const RouteCall& c) -> Answer {
-            if (auto refused = requireAnyPerm({kAdd, kEdit})) return *refused;
+            if (auto refused = requireAnyPerm({kAdd, kEdit}, kBaseInfoRefusalCode)) return *refused;
             return h(api, c.body);
         };
     };
@@ -225,15 +226,6 @@ std::vector<Route> fallbackRoutes(RsdaAPI& api) {
 }
 
 }  // namespace
-
-std::optional<Answer> requireAnyPerm(const std::vector<std::string>& perms, int refusalCode) {
-    std::optional<Answer> refused;
-    for (const auto& perm : perms) {
-        refused = requirePerm(perm, refusalCode);
-        if (!refused) return std::nullopt;
-    }
-    return refused;
-}
 
 std::vector<Route> BaseInfoRoutes(RsdaAPI& api, const std::vector<std::vector<Route>>& moreNamedRoutes) {
     std::vector<Route> routes = personnelRoutes(api);

@@ -16,9 +16,8 @@ namespace corvex {
 // other path.
 std::vector<Route> BaseInfoRoutes(RsdaAPI& api, const std::vector<std::vector<Route>>& moreNamedRoutes);
 
-// Passes when the current user holds any one of the strings; the refusal
-// answers refusalCode (the personnel table's 500) with "当前操作没有权限".
-std::optional<Answer> requireAnyPerm(const std::vector<std::string>& perms, int refusalCode = 500);
+// The code of a refused permission in the personnel table.
+inline constexpr int kBaseInfoRefusalCode = 500;
 
 // ---- photos ----
 Answer handleBaseInfoAvatar(RsdaAPI& api, const std::string& body);

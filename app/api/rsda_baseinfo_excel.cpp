@@ -169,7 +169,8 @@ Answer handleBaseInfoExport(RsdaAPI& api, const std::string& body) {
     if (Status st = DecodeBody(body, req); !st) return errorMsg(st.message());
     // The template is free; data need the string of the list it comes from.
     if (!req.IsTemplate) {
-        if (auto refused = requireAnyPerm({req.Sflz ? "files:baseinfo:lizhiHistory" : "files:baseinfo:export"}))
+        if (auto refused = requirePerm(req.Sflz ? "files:baseinfo:lizhiHistory" : "files:baseinfo:export",
+                                       kBaseInfoRefusalCode))
             return *refused;
     }
     return api.exportByField<BaseInfo>(
@@ -193,6 +194,7 @@ Answer handleBaseInfoImport(RsdaAPI& api, const std::string& body) {
     }
     XlsxRows& rows = *sheet;
     if (rows.size() < 2) return errorMsg("Excel文件没有数据！");
+    if (auto refused = oversizedCellsAnswer(rows)) return *refused;
     const std::vector<std::string>& header = rows[0];
     const auto bidColumn = findColumn(header, "编号");
     if (!bidColumn) return errorMsg("Excel表头中未找到 “编号” 这一列！");

@@ -61,7 +61,7 @@ std::optional<std::vector<int64_t>> deleteIds(const Segments& segs) {
 }
 
 template <typename Request>
-std::optional<Answer> decodeStrict(const std::string& body, Request& req) {
+std::optional<Answer> undecodable(const std::string& body, Request& req) {
     if (Status st = DecodeBody(body, req); !st) return errorMsg(st.message());
     return std::nullopt;
 }
@@ -72,7 +72,7 @@ std::optional<Answer> decodeStrict(const std::string& body, Request& req) {
 
 Answer handleBaseInfoTransfer(RsdaAPI& api, const std::string& body) {
     TransferRequest req;
-    if (auto bad = decodeStrict(body, req)) return *bad;
+    if (auto bad = undecodable(body, req)) return *bad;
     Status st = api.baseinfo->TransferInfo(req, GetCurrentUserName());
     if (!st) {
         api.operlog->Log("人员[" + req.Bid + "]调动失败", kBusinessUpdate, false);
@@ -86,7 +86,7 @@ Answer handleBaseInfoTransfer(RsdaAPI& api, const std::string& body) {
 
 Answer handleBaseInfoBatchTransfer(RsdaAPI& api, const std::string& body) {
     BatchTransferRequest req;
-    if (auto bad = decodeStrict(body, req)) return *bad;
+    if (auto bad = undecodable(body, req)) return *bad;
     Status st = api.baseinfo->BatchTransferInfo(req, GetCurrentUserName());
     if (!st) {
         api.operlog->Log("批量人员调动失败", kBusinessUpdate, false);
@@ -114,7 +114,7 @@ Answer handleDeleteTransferInfo(RsdaAPI& api, const Segments& segs) {
 
 Answer handleBaseInfoResign(RsdaAPI& api, const std::string& body) {
     ResignRequest req;
-    if (auto bad = decodeStrict(body, req)) return *bad;
+    if (auto bad = undecodable(body, req)) return *bad;
     // A failed resignation writes no log row.
     if (Status st = api.baseinfo->ResignInfo(req, GetCurrentUserName()); !st) return errorMsg(st.message());
     api.operlog->Log("人员[" + req.Bid + "_" + api.baseinfo->firstNameOfBid(req.Bid) + "]离职，原因：" + req.Remark,
@@ -124,7 +124,7 @@ Answer handleBaseInfoResign(RsdaAPI& api, const std::string& body) {
 
 Answer handleBaseInfoBatchResign(RsdaAPI& api, const std::string& body) {
     BatchResignRequest req;
-    if (auto bad = decodeStrict(body, req)) return *bad;
+    if (auto bad = undecodable(body, req)) return *bad;
     if (Status st = api.baseinfo->BatchResignInfo(req, GetCurrentUserName()); !st) return errorMsg(st.message());
     std::vector<std::string> bids;
     for (const auto& r : req.ResignList) bids.push_back(r.Bid);
@@ -146,14 +146,14 @@ Answer handleDeleteResignInfo(RsdaAPI& api, const Segments& segs) {
 
 Answer handleBaseInfoListTransferInfo(RsdaAPI& api, const std::string& body) {
     TransferInfoListRequest req;
-    if (auto bad = decodeStrict(body, req)) return *bad;
+    if (auto bad = undecodable(body, req)) return *bad;
     auto page = api.baseinfo->GetTransferInfoList(req, true);
     return successPage(ToJson(page.rows), page.total);
 }
 
 Answer handleBaseInfoListResignInfo(RsdaAPI& api, const std::string& body) {
     ResignInfoListRequest req;
-    if (auto bad = decodeStrict(body, req)) return *bad;
+    if (auto bad = undecodable(body, req)) return *bad;
     auto page = api.baseinfo->GetResignInfoList(req, true);
     return successPage(ToJson(page.rows), page.total);
 }

@@ -4,6 +4,7 @@
 #include "app/dto/system/user_dto.h"
 #include "app/service/rsda/baseinfo_service.h"
 #include "app/service/rsda/contracts_service.h"
+#include "app/service/system/fieldshow_service.h"
 #include "app/service/system/operlog_service.h"
 #include "app/service/system/parse_ids.h"
 #include "common/utils/stored_files.h"
@@ -12,6 +13,9 @@
 namespace corvex {
 
 namespace {
+
+// The column-display list that names the contract fields.
+constexpr const char* kContractsList = "contracts";
 
 const UploadTarget kAttachmentUpload{kAttachmentFolder, "", "保存附件失败: "};
 
@@ -26,40 +30,30 @@ std::string trimSlashes(std::string s) {
     return s;
 }
 
-// A logged write of one strictly decoded body: the title is made before the
-// write (it names the person as stored then), one log row follows the write.
+// A logged write of one strictly decoded body whose texts fit in a cell: the
+// title is made before the write (it names the person as stored then), one log
+// row follows the write.
 template <typename Req, typename Title, typename Write>
-RouteHandler loggedWrite(OperLogService& log, int64_t businessType, Title title, Write write) {
-    return [&log, businessType, title, write](const RouteCall& c) -> Answer {
+RouteHandler loggedWrite(ContractsAPI& api, int64_t businessType, Title title, Write write) {
+    return [&api, businessType, title, write](const RouteCall& c) -> Answer {
         auto req = decodeStrict<Req>(c.body);
         if (!req) return errorMsg(req.message());
+        if (Status fits = api.fieldShow->CheckTexts(kContractsList, Req::Def(), &*req); !fits)
+            return errorMsg(fits.message());
         const std::string text = title(*req);
         Status st = write(*req);
-        log.Log(text, businessType, st.ok());
+        api.operlog->Log(text, businessType, st.ok());
         return answerOf(st);
     };
 }
 
-// The upload serves both contract dialogs: either of their permissions will do.
-std::optional<Answer> requireAddOrEdit() {
-    auto refused = requirePerm("files:labor:add", 403);
-    if (!refused) return std::nullopt;
-    if (!requirePerm("files:labor:edit", 403)) return std::nullopt;
-    return refused;
-}
-
 }  // namespace
-
-Status requireBody(const std::string& body) {
-    for (char c : body)
-        if (!std::isspace(static_cast<unsigned char>(c))) return {};
-    return Error("unexpected end of JSON input");
-}
 
 ContractsAPI::ContractsAPI()
     : contracts(std::make_shared<ContractsService>(SharedDB())),
       baseinfo(std::make_shared<BaseInfoService>(SharedDB())),
-      operlog(std::make_shared<OperLogService>(SharedDB())) {
+      operlog(std::make_shared<OperLogService>(SharedDB())),
+      fieldShow(std::make_shared<FieldShowService>(SharedDB())) {
     // Each decoding route reads its body itself; a refused permission reads nothing.
     using Body = Answer (ContractsAPI::*)(const std::string&);
     auto on = [this](const char* method, const char* path, const char* perm, Body handler) {
@@ -68,7 +62,6 @@ ContractsAPI::ContractsAPI()
     auto onCall = [this](const char* method, const char* path, const char* perm, RouteHandler handler) {
         routes_.push_back({method, path, perm, std::move(handler)});
     };
-    OperLogService& log = *operlog;
 
     onCall("*", "list", "", [this](const RouteCall& c) {
         auto page = contracts->GetContractsList(true, decodeLenient<ContractsListRequest>(c.body));
@@ -78,6 +71,8 @@ ContractsAPI::ContractsAPI()
     onCall("*", "addLabors", "files:labor:add", [this](const RouteCall& c) -> Answer {
         auto req = decodeStrict<CreateContractsRequest>(c.body);
         if (!req) return errorMsg(req.message());
+        if (Status fits = fieldShow->CheckTexts(kContractsList, CreateContractsRequest::Def(), &*req); !fits)
+            return errorMsg(fits.message());
         const SaveContracts& k = req->Contract;
         const std::string title = "新增" + personLabel(k.Bid) + "的劳动合同，编号：" + k.ContractNumber;
         ContractAddOutcome out = contracts->CreateContracts(*req);
@@ -106,12 +101,12 @@ ContractsAPI::ContractsAPI()
     onCall("*", "attachments", "", [](const RouteCall&) { return errorMsg(""); });
     onCall("*", "updateLabors", "files:labor:edit",
            loggedWrite<UpdateContractsRequest>(
-               log, kBusinessUpdate, [this](const auto& r) { return "修改" + personLabel(r.Contract.Bid) + "的劳动合同"; },
+               *this, kBusinessUpdate, [this](const auto& r) { return "修改" + personLabel(r.Contract.Bid) + "的劳动合同"; },
                [this](const auto& r) { return contracts->UpdateContracts(r); }));
     on("*", "exportRenewal", "files:renewal:export", &ContractsAPI::handleContractsRenewalExport);
     onCall("*", "addLaborsRenewal", "files:renewal:apply",
            loggedWrite<SaveContractsRenewal>(
-               log, kBusinessInsert,
+               *this, kBusinessInsert,
                [this](const auto& r) {
                    return personLabel(r.Bid) + "的合同续签申请，新时间：" + titleDate(r.StartDate) + " ~ " +
                           titleDate(r.EndDate);
@@ -134,11 +129,11 @@ ContractsAPI::ContractsAPI()
     });
     onCall("*", "updateLaborsRenewal", "files:renewal:edit",
            loggedWrite<SaveContractsRenewal>(
-               log, kBusinessUpdate, [this](const auto& r) { return "修改" + personLabel(r.Bid) + "的劳动合同续签申请记录"; },
+               *this, kBusinessUpdate, [this](const auto& r) { return "修改" + personLabel(r.Bid) + "的劳动合同续签申请记录"; },
                [this](const auto& r) { return contracts->UpdateContractsRenewal(r); }));
     onCall("*", "addLaborsTermination", "files:termination:apply",
            loggedWrite<SaveContractsTermination>(
-               log, kBusinessInsert,
+               *this, kBusinessInsert,
                [this](const auto& r) { return contractLabel(r.ContractId) + "的合同终止申请，终止类型：" + r.TerminationType; },
                [this](const auto& r) { return contracts->CreateContractsTermination(r); }));
     onCall("*", "getLaborsTermination", "", [this](const RouteCall& c) {
@@ -158,7 +153,7 @@ ContractsAPI::ContractsAPI()
     });
     onCall("*", "approvalLaborsRenewal", "files:renewal:review",
            loggedWrite<ApprovalContractsRenewalRequest>(
-               log, kBusinessUpdate,
+               *this, kBusinessUpdate,
                [this](const auto& r) { return contractLabel(r.ContractId) + "审核劳动合同续签，结果：" + r.Result; },
                [this](const auto& r) { return contracts->ApprovalContractsRenewal(r); }));
     onCall("*", "listLaborsTermination", "files:termination:list", [this](const RouteCall& c) {
@@ -167,9 +162,9 @@ ContractsAPI::ContractsAPI()
     });
     on("*", "importDataTerminations", "files:termination:import", &ContractsAPI::handleContractsTerminationImport);
     // An approval and a rejection differ only by the decision the route sets, whatever was sent.
-    auto decide = [this, &log](std::string decision, auto title) {
+    auto decide = [this](std::string decision, auto title) {
         return loggedWrite<ApprovalContractsTerminationRequest>(
-            log, kBusinessUpdate, [this, title](const auto& r) { return title(contractLabel(r.ContractId), r); },
+            *this, kBusinessUpdate, [this, title](const auto& r) { return title(contractLabel(r.ContractId), r); },
             [this, decision](auto r) {
                 r.Status = decision;
                 return contracts->ApprovalContractsTermination(r);
@@ -181,7 +176,7 @@ ContractsAPI::ContractsAPI()
            }));
     onCall("*", "updateLaborsTermination", "files:termination:edit",
            loggedWrite<SaveContractsTermination>(
-               log, kBusinessUpdate,
+               *this, kBusinessUpdate,
                [this](const auto& r) { return "修改" + contractLabel(r.ContractId) + "劳动合同终止申请记录"; },
                [this](const auto& r) { return contracts->UpdateContractsTermination(r); }));
     onCall("*", "approveLaborsTermination", "files:termination:approve",
@@ -190,7 +185,7 @@ ContractsAPI::ContractsAPI()
            }));
     onCall("*", "batchApprovalLaborsRenewal", "files:renewal:review",
            loggedWrite<BatchApprovalContractsRenewalRequest>(
-               log, kBusinessUpdate,
+               *this, kBusinessUpdate,
                [this](const auto& r) {
                    std::vector<std::string> labels;
                    for (int64_t id : r.ContractIds) labels.push_back(contractLabel(id));
@@ -226,7 +221,8 @@ Answer ContractsAPI::handleContracts(const std::string& method, const Segments& 
 }
 
 Answer ContractsAPI::handleContractsUploadAttachment(const std::string& body) {
-    if (auto refused = requireAddOrEdit()) return *refused;
+    // The upload serves both contract dialogs: either of their permissions will do.
+    if (auto refused = requireAnyPerm({"files:labor:add", "files:labor:edit"}, 403)) return *refused;
     auto req = decodeLenient<UploadFileRequest>(body);
     auto url = StoreUpload(ExeDir(), kAttachmentUpload, req.FileName, req.FileData);
     if (!url) return errorMsg(url.message());

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/api/request_body.h"
 #include "app/api/rsda.h"
 
 namespace corvex {
@@ -12,6 +13,7 @@ namespace corvex {
 class BaseInfoService;
 class ContractsService;
 class OperLogService;
+class FieldShowService;
 
 class ContractsAPI {
 public:
@@ -31,6 +33,7 @@ public:
     std::shared_ptr<ContractsService> contracts;
     std::shared_ptr<BaseInfoService> baseinfo;
     std::shared_ptr<OperLogService> operlog;
+    std::shared_ptr<FieldShowService> fieldShow;
 
 private:
     // "[bid_name]" of the person in service with that number.
@@ -40,23 +43,6 @@ private:
 
     std::vector<Route> routes_;
 };
-
-// Body readers of the table. A strict body refuses what does not decode, an
-// empty one included, with the decoder's text; a lenient one keeps what did.
-Status requireBody(const std::string& body);
-template <typename T>
-Result<T> decodeStrict(const std::string& body) {
-    T rec{};
-    if (Status st = requireBody(body); !st.ok()) return st.error();
-    if (Status st = DecodeBody(body, rec); !st.ok()) return st.error();
-    return rec;
-}
-template <typename T>
-T decodeLenient(const std::string& body) {
-    T rec{};
-    DecodeBody(body, rec).ok();
-    return rec;
-}
 
 // The "labor" entity of the /rsda switch, its services on the shared handle.
 EntityRouter NewContractsRouter();

@@ -8,12 +8,14 @@
 #include <set>
 
 #include "app/api/rsda_labor.h"
+#include "app/api/rsda_record_excel.h"
 #include "app/dto/system/user_dto.h"
 #include "app/service/baseset/text_helpers.h"
 #include "app/service/rsda/contracts_service.h"
 #include "app/service/system/operlog_service.h"
 #include "common/utils/base64.h"
 #include "common/utils/excel_exporter.h"
+#include "common/utils/import_errors.h"
 #include "common/utils/import_work_file.h"
 #include "common/utils/stored_files.h"
 #include "common/utils/value_helpers.h"
@@ -193,9 +195,9 @@ bool blankRow(const std::vector<std::string>& row) {
 std::string rowText(int64_t row) { return "第 " + std::to_string(row) + " 行"; }
 
 Answer rowErrors(const std::vector<std::string>& errors) {
-    std::vector<std::string> numbered;
-    for (size_t i = 0; i < errors.size(); ++i) numbered.push_back(std::to_string(i + 1) + "、" + errors[i]);
-    return errorMsg("导入失败，共 " + std::to_string(errors.size()) + " 条错误：<br/>" + JoinTexts(numbered, "<br/>"));
+    ImportErrors listed;
+    for (const auto& e : errors) listed.Add(e);
+    return errorMsg("导入失败，共 " + std::to_string(listed.Count()) + " 条错误：<br/>" + listed.Joined());
 }
 
 // A decimal number; anything else (a thousands separator, letters) leaves 0.
@@ -251,6 +253,7 @@ Answer ContractsAPI::handleContractsImport(const std::string& body) {
     auto sheet = readUploadedSheet(body, "contracts_import_");
     if (!sheet) return errorMsg(sheet.message());
     const XlsxRows& rows = *sheet;
+    if (auto refused = oversizedCellsAnswer(rows)) return *refused;
     const SheetColumns columns(rows[0]);
     if (auto missing = columns.missing({"编号", "合同编号", "签订日期", "生效日期", "到期日期"}))
         return errorMsg(*missing);
@@ -331,6 +334,7 @@ Answer ContractsAPI::handleContractsTerminationImport(const std::string& body) {
     auto sheet = readUploadedSheet(body, "termination_import_");
     if (!sheet) return errorMsg(sheet.message());
     const XlsxRows& rows = *sheet;
+    if (auto refused = oversizedCellsAnswer(rows)) return *refused;
     const SheetColumns columns(rows[0]);
     if (auto missing = columns.missing({"编号", "合同编号", "终止类型", "终止原因", "申请日期", "终止生效日期"}))
         return errorMsg(*missing);

@@ -9,7 +9,9 @@
 #include "app/service/rsda/baseinfo_service.h"
 #include "app/service/system/export_support.h"
 #include "app/service/system/fieldshow_service.h"
+#include "common/utils/import_errors.h"
 #include "common/utils/import_work_file.h"
+#include "common/utils/text_limits.h"
 #include "common/utils/value_helpers.h"
 
 namespace corvex {
@@ -89,9 +91,29 @@ void mapRowByKeys(const std::vector<std::string>& keys, const std::vector<std::s
 }
 
 Answer importErrorsAnswer(const std::vector<std::string>& errors) {
-    std::vector<std::string> numbered;
-    for (size_t i = 0; i < errors.size(); ++i) numbered.push_back(std::to_string(i + 1) + "、" + errors[i]);
-    return errorMsg("导入失败，共 " + std::to_string(errors.size()) + " 条数据错误：<br/>" + JoinTexts(numbered, "<br/>"));
+    ImportErrors listed;
+    for (const auto& e : errors) listed.Add(e);
+    return errorMsg("导入失败，共 " + std::to_string(listed.Count()) + " 条数据错误：<br/>" + listed.Joined());
+}
+
+std::optional<Answer> oversizedCellsAnswer(const XlsxRows& rows) {
+    if (rows.empty()) return std::nullopt;
+    const std::vector<std::string>& header = rows[0];
+    std::vector<std::string> errors;
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const auto& cells = rows[r];
+        for (size_t c = 0; c < cells.size(); ++c) {
+            if (FitsInCell(cells[c])) continue;
+            const std::string caption = r > 0 && c < header.size() && FitsInCell(header[c])
+                                            ? header[c]
+                                            : "第 " + std::to_string(c + 1) + " 列";
+            errors.push_back("第 " + std::to_string(r + 1) + " 行的" +
+                             CheckCellText({{caption, cells[c]}}).message());
+            break;
+        }
+    }
+    if (errors.empty()) return std::nullopt;
+    return importErrorsAnswer(errors);
 }
 
 // ---- the helpers ---------------------------------------------------------------------
@@ -166,6 +188,7 @@ Answer RsdaAPI::genericImport(const std::string& body, const std::string& tName,
         return errorMsg("打开Excel文件失败: " + sheet.message());
     const XlsxRows rows = sheet.value_or({});
     if (rows.size() < 2) return errorMsg("Excel文件没有数据！");
+    if (auto refused = oversizedCellsAnswer(rows)) return *refused;
 
     const std::vector<std::string>& header = rows[0];
     std::vector<std::optional<size_t>> required;

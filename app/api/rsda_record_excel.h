@@ -60,7 +60,14 @@ bool isBlankRow(const std::vector<std::string>& cells);
 // Every cell under a known caption, by its field key (a later column of the same key winning).
 void mapRowByKeys(const std::vector<std::string>& keys, const std::vector<std::string>& cells, ImportRow& row);
 
-// {500, "导入失败，共 %d 条数据错误：<br/>…"} with the errors numbered "%d、%s".
+// {500, "导入失败，共 %d 条数据错误：<br/>…"} with the errors numbered "%d、%s",
+// the first ImportErrors::kMaxListed of them listed.
 Answer importErrorsAnswer(const std::vector<std::string>& errors);
+
+// The rows holding a cell longer than a cell holds, as importErrorsAnswer
+// answers them ("第 %d 行的<header caption>不能超过32767个字符"); nothing when
+// every cell fits. Asked before the rows are read: once stored, such a text
+// makes every later export fail.
+std::optional<Answer> oversizedCellsAnswer(const XlsxRows& rows);
 
 }  // namespace corvex

@@ -212,14 +212,17 @@ EntityRouter PositionDetailsRouter(RsdaAPI& api) {
 }
 
 // The review rows edited on their own, from the certificate dialog's review tab.
-EntityRouter CertificateReviewRouter(RsdaAPI&) {
+EntityRouter CertificateReviewRouter(RsdaAPI& rsda) {
     DB db = SharedDB();
+    RsdaAPI* api = &rsda;
     const char* const perm = "files:certificateReview:list";
     std::vector<Route> routes = {
         {"*", "update", perm,
-         [db](const RouteCall& c) {
+         [db, api](const RouteCall& c) {
              CertificateReview row;
              if (Status st = DecodeBody(c.body, row); !st) return errorMsg(st.message());
+             if (Status st = api->fieldShow->CheckTexts("certificate", CertificateReview::Def(), &row); !st)
+                 return errorMsg(st.message());
              Status st = UpdateCertificateReview(*db, row);
              return st ? success() : errorMsg(st.message());
          }},

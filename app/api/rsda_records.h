@@ -11,6 +11,7 @@
 #include "app/api/rsda.h"
 #include "app/service/rsda/baseinfo_service.h"
 #include "app/service/rsda/record_kinds.h"
+#include "app/service/system/fieldshow_service.h"
 #include "app/service/system/operlog_service.h"
 #include "app/service/system/parse_ids.h"
 
@@ -158,9 +159,12 @@ private:
         else return "";
     }
 
-    static Status decodeWrite(const std::string& body, R& rec, RecordWriteExtras& extras) {
+    Status decodeWrite(const std::string& body, R& rec, RecordWriteExtras& extras) {
         if (Status st = DecodeBody(body, rec); !st) return st;
-        return DecodeBody(body, extras);
+        if (Status st = DecodeBody(body, extras); !st) return st;
+        for (const auto& review : extras.CertificateReviews)
+            if (Status st = api.fieldShow->CheckTexts(kind.segment, CertificateReview::Def(), &review); !st) return st;
+        return api.fieldShow->CheckTexts(kind.segment, R::Def(), &rec);
     }
 };
 

@@ -391,6 +391,7 @@ void setPartyFeeExcel(RecordModule<PartyFee>& m) {
         }
         const XlsxRows& rows = *sheet;
         if (rows.size() < 2) return errorMsg("Excel文件没有数据！");
+        if (auto refused = oversizedCellsAnswer(rows)) return *refused;
         const std::vector<std::pair<std::string, std::string>> required = {
             {"bid", "编号"}, {"feeStartDate", "缴费周期起始日"}, {"feeEndDate", "缴费周期截止日"},
             {"amountPaid", "缴费金额"}, {"paymentDate", "缴费日期"}};
@@ -489,6 +490,7 @@ void setTrainingExcel(RecordModule<Training>& m) {
         if (!sheet && failure != UploadFailure::Read) return errorMsg("打开Excel文件失败: " + sheet.message());
         const XlsxRows rows = sheet.value_or(XlsxRows{});
         if (rows.size() < 2) return errorMsg("Excel文件没有数据！");
+        if (auto refused = oversizedCellsAnswer(rows)) return *refused;
         const auto idColumn = findColumn(rows[0], "培训编号");
         if (!idColumn) return errorMsg("Excel表头中未找到 “培训编号” 列！");
         const auto nameColumn = findColumn(rows[0], "培训名称");

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/api/request_body.h"
 #include "app/dto/rsda/reminder_dto.h"
 #include "app/dto/rsda/statistics_dto.h"
 #include "app/service/rsda/dashboard_service.h"
@@ -73,8 +74,8 @@ Answer handleBaseInfoExportLeaveReminders(ReminderService& s, const std::string&
 Answer handleBaseInfoSetReminderDays(ReminderService& s, const std::string& body) {
     SetReminderDaysRequest req;
     // The body is always read: an empty one is refused like unreadable text.
-    Status st = body.find_first_not_of(" \t\r\n") == std::string::npos ? Status("unexpected end of JSON input")
-                                                                         : DecodeBody(body, req);
+    Status st = requireBody(body);
+    if (st) st = DecodeBody(body, req);
     if (!st) return errorMsg(st.message());
     if (Status saved = s.SetReminderDays(req); !saved) return errorMsg(saved.message());
     return success();

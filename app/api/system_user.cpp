@@ -13,6 +13,7 @@
 #include "app/api/current_user.h"
 #include "app/api/dispatcher.h"
 #include "app/api/permission.h"
+#include "app/api/request_body.h"
 #include "app/api/system.h"
 #include "app/dto/system/user_dto.h"
 #include "app/service/system/operlog_service.h"
@@ -59,14 +60,6 @@ std::optional<int64_t> parseInt(const std::string& s) {
     return v;
 }
 
-// Decodes a body whose decoding failures the route does not report: the
-// fields that were read stay, the rest are empty.
-template <typename T>
-T decodeLenient(const std::string& body) {
-    T rec{};
-    DecodeBody(body, rec).ok();
-    return rec;
-}
 
 // White space as the workbook cells may carry it, Unicode blanks included.
 std::string trimSpace(const std::string& s) {

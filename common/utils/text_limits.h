@@ -3,6 +3,7 @@
 // remarks, captions) are refused beyond it where they enter: once stored,
 // every later export of them would fail.
 #include <cstddef>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -26,6 +27,15 @@ struct NamedText {
 // The refusal of the first text that does not fit, "<what>不能超过32767个字符";
 // nothing when all of them fit.
 Status CheckCellText(std::initializer_list<NamedText> texts);
+
+struct RecordDef;
+
+// The refusal of the first text field of rec (a record of def, embedded records
+// included) that does not fit, named by caption(JSON key); fields whose key
+// skip names are left out (a picture sent as data, replaced before it is kept).
+Status CheckRecordTexts(const RecordDef& def, const void* rec,
+                        const std::function<std::string(const std::string& key)>& caption,
+                        std::initializer_list<std::string_view> skip = {});
 
 // The text cut to what a cell holds, at a character boundary (for texts the
 // program writes itself, such as log titles made of many names).

@@ -9,6 +9,8 @@
 
 #include <unistd.h>
 
+#include "common/utils/import_work_file.h"
+
 namespace corvex {
 
 WorkbookFile::~WorkbookFile() {
@@ -17,10 +19,10 @@ WorkbookFile::~WorkbookFile() {
 }
 
 Status WorkbookFile::Create() {
-    std::error_code ec;
-    std::filesystem::path dir = std::filesystem::temp_directory_path(ec);
-    if (ec) return Status("写入Excel缓冲区失败: " + ec.message());
-    std::string tmpl = (dir / "corvex-export-XXXXXX").string();
+    // Beside the import work files, so that a crash during an export leaves nothing behind either.
+    auto dir = ImportWorkFolder();
+    if (!dir) return Status("写入Excel缓冲区失败: " + dir.message());
+    std::string tmpl = (std::filesystem::path(*dir) / "corvex-export-XXXXXX").string();
     int fd = ::mkstemp(tmpl.data());  // mode 0600
     if (fd < 0) return Status(std::string("写入Excel缓冲区失败: ") + std::strerror(errno));
     ::close(fd);

@@ -19,12 +19,15 @@
 #include <thread>
 
 #include <gtest/gtest.h>
+#include <httplib.h>
+#include <sodium.h>
 #include <nlohmann/json.hpp>
 
 #include "application.h"
 #include "config/config.h"
 #include "platform/gtk/window_internal.h"
 #include "tests/platform/x11_harness.h"
+#include "tests/support/app_folder.h"
 
 namespace corvex {
 namespace {
@@ -345,7 +348,8 @@ protected:
     }
 
     // A copy of the shipped database in an app folder of the test, for the
-    // real application; nothing when the build has not made it or the page.
+    // real application, with the weather panel off; nothing when the build
+    // has not made it or the page.
     std::optional<std::filesystem::path> CopyShippedApp(std::string& password) {
         const auto shipped = std::filesystem::path(CORVEX_BINARY_DIR) / "corvexarc.db";
         const auto passwordFile = std::filesystem::path(CORVEX_BINARY_DIR) / "initial-admin-password.txt";
@@ -354,6 +358,7 @@ protected:
         const auto appDir = tmp_.path() / "app";
         std::filesystem::create_directories(appDir);
         std::filesystem::copy_file(shipped, appDir / "corvexarc.db");
+        WriteWeatherOff(appDir);
         std::ifstream in(passwordFile);
         std::getline(in, password);
         InitConfig();
@@ -764,8 +769,20 @@ TEST_F(WindowTest, PageOpensItsOwnWindowsWithoutTheBridge) {
             "window.open(c.toDataURL('image/png'));"
             "window.open(URL.createObjectURL(new Blob([svg], {type: 'image/svg+xml'})));"
             "return 'ok';");
-        WaitUntil([&] { return windows().size() == 2; }, 10s);
-        std::this_thread::sleep_for(500ms);
+        // A window shows before its picture's address is its own.
+        WaitUntil(
+            [&] {
+                bool loaded = false;
+                w.OnMain([&] {
+                    auto list = InAppWindows(mainView);
+                    loaded = list.size() == 2 && std::all_of(list.begin(), list.end(), [](const auto& shown) {
+                                 const char* uri = webkit_web_view_get_uri(shown.second);
+                                 return uri && *uri;
+                             });
+                });
+                return loaded;
+            },
+            10s);
         w.OnMain([&] {
             for (auto& [window, view] : InAppWindows(mainView)) {
                 const char* uri = webkit_web_view_get_uri(view);
@@ -822,6 +839,36 @@ std::string WaitForPage(WindowRun& w, const std::string& condition) {
                   ") return 'yes'; await new Promise((r) => setTimeout(r, 100)); } return 'no';");
 }
 
+// The start of a page script that logs in as admin through the bridge:
+// `call(route, body)` gives an answer as an object, `login` the login's.
+std::string LoggedInScript(const std::string& password) {
+    return "const call = async (r, b) => JSON.parse(await window.corvexBridge.ApiCall(r, JSON.stringify(b)));"
+           "const login = await call('POST:/login', {username: 'admin', password: " +
+           nlohmann::json(password).dump() + "});";
+}
+
+// Runs a click in the page that prints, without waiting for it (the page's
+// answers wait while the print dialog is open); true once the print dialog
+// shows, which is then saved as a screenshot and cancelled.
+bool PrintDialogOpensAndIsCancelled(WindowRun& w, const std::string& click, const std::string& screenshot) {
+    w.OnMain([&] {
+        webkit_web_view_evaluate_javascript(MainWebView(), click.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+    });
+    const bool opened = WaitUntil(
+        [&] {
+            bool open = false;
+            w.OnMain([&] { open = OpenPrintDialog() != nullptr; });
+            return open;
+        },
+        30s);
+    std::this_thread::sleep_for(800ms);
+    w.OnMain([&] {
+        SaveScreenshot(screenshot);
+        if (GtkWidget* dialog = OpenPrintDialog()) gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+    });
+    return opened;
+}
+
 // The real page and the real application on a copy of the shipped database:
 // the personnel list's print preview opens with the Chinese sheet drawn, and
 // its print control brings up the print dialog.
@@ -872,24 +919,7 @@ TEST_F(WindowTest, PersonnelPrintPreviewOpensAndItsPrintControlBringsUpThePrintD
         ASSERT_TRUE(window);
         seen["drawn"] = WaitUntil([&] { return x.CountPixels(window->id, 0xFF4D4F) > 500; }, 20s) ? "yes" : "no";
         w.OnMain([] { SaveScreenshot("personnel-print-preview"); });
-        // The preview's own print control; not waited for: the page's answers
-        // wait while the dialog is open.
-        w.OnMain([&] {
-            webkit_web_view_evaluate_javascript(MainWebView(), "document.querySelector('.previewBodyUtilPrintBtn').click();", -1,
-                                                nullptr, nullptr, nullptr, nullptr, nullptr);
-        });
-        printDialog = WaitUntil(
-            [&] {
-                bool open = false;
-                w.OnMain([&] { open = OpenPrintDialog() != nullptr; });
-                return open;
-            },
-            30s);
-        std::this_thread::sleep_for(800ms);
-        w.OnMain([] {
-            SaveScreenshot("personnel-print-dialog");
-            if (GtkWidget* dialog = OpenPrintDialog()) gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
-        });
+        printDialog = PrintDialogOpensAndIsCancelled(w, "document.querySelector('.previewBodyUtilPrintBtn').click();", "personnel-print-dialog");
         w.ForceClose();
     });
     app.DrainPendingWrites();
@@ -903,6 +933,153 @@ TEST_F(WindowTest, PersonnelPrintPreviewOpensAndItsPrintControlBringsUpThePrintD
     EXPECT_EQ(seen["sheet"], "人事档案信息表|张三丰");
     EXPECT_EQ(seen["drawn"], "yes");
     EXPECT_TRUE(printDialog);
+}
+
+// The weather panel's services on 127.0.0.1 for the window: the place, and
+// 和风天气's current weather behind a CORS preflight for its Authorization
+// header. Every request is noted; anything else is 404.
+class WeatherMock {
+public:
+    struct Request {
+        std::string method, path, origin, authorization, asks;
+    };
+    WeatherMock() {
+        server_.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+            {
+                std::lock_guard lock(mu_);
+                requests_.push_back({req.method, req.path, req.get_header_value("Origin"), req.get_header_value("Authorization"),
+                                     req.get_header_value("Access-Control-Request-Headers")});
+            }
+            res.set_header("Access-Control-Allow-Origin", "*");
+            if (req.method == "OPTIONS") {
+                res.set_header("Access-Control-Allow-Methods", "GET");
+                res.set_header("Access-Control-Allow-Headers", "Authorization");
+                res.status = 204;
+                return httplib::Server::HandlerResponse::Handled;
+            }
+            return httplib::Server::HandlerResponse::Unhandled;
+        });
+        server_.Get("/json", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(R"({"city":"南宁市","loc":"22.82,108.32"})", "application/json; charset=utf-8");
+        });
+        server_.Get("/v7/weather/now", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(R"({"code":"200","now":{"temp":"21.6","icon":"302","text":"雷阵雨"}})", "application/json; charset=utf-8");
+        });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+    }
+    ~WeatherMock() {
+        server_.stop();
+        thread_.join();
+    }
+    std::string origin() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    std::vector<Request> requests() {
+        std::lock_guard lock(mu_);
+        return requests_;
+    }
+
+private:
+    httplib::Server server_;
+    int port_ = 0;
+    std::thread thread_;
+    std::mutex mu_;
+    std::vector<Request> requests_;
+};
+
+// Whether a token's signature verifies with the public half of the RFC 8037
+// example key (its seed in hex).
+bool VerifiesWithTestKey(const std::string& token) {
+    const size_t dot = token.rfind('.');
+    if (dot == std::string::npos || sodium_init() < 0) return false;
+    unsigned char seed[crypto_sign_SEEDBYTES], publicKey[crypto_sign_PUBLICKEYBYTES], secretKey[crypto_sign_SECRETKEYBYTES];
+    sodium_hex2bin(seed, sizeof seed, "9d61b19deffd5a60ba844af492ec2cc44449c5697b326919703bac031cae7f60", 64, nullptr, nullptr, nullptr);
+    crypto_sign_seed_keypair(publicKey, secretKey, seed);
+    unsigned char signature[crypto_sign_BYTES];
+    size_t size = 0;
+    const std::string encoded = token.substr(dot + 1);
+    if (sodium_base642bin(signature, sizeof signature, encoded.c_str(), encoded.size(), nullptr, &size, nullptr,
+                          sodium_base64_VARIANT_URLSAFE_NO_PADDING) != 0 || size != sizeof signature)
+        return false;
+    return crypto_sign_verify_detached(signature, reinterpret_cast<const unsigned char*>(token.data()), dot, publicKey) == 0;
+}
+
+// The real dashboard in the window: the weather of mocks on 127.0.0.1 reached
+// from the built-in scheme with the token the program signs, and the birthday
+// dialog's print preview opening with its table in a window of its own.
+TEST_F(WindowTest, DashboardShowsLoopbackWeatherAndTheReminderPrintPreview) {
+    std::string password;
+    const auto appDir = CopyShippedApp(password);
+    if (!appDir) GTEST_SKIP() << "no shipped database or built page";
+    WeatherMock mock;
+    std::ofstream(*appDir / "weather.yaml")
+        << "ipLocationUrl: " << mock.origin() << "/json\ngeocodingHost: " << mock.origin() << "\nforecastHost: " << mock.origin()
+        << "\napiHost: " << mock.origin() << "\napiKey: ABCDE12345\nprojectId: PROJ123456\nprivateKey: |\n"
+        << "  -----BEGIN PRIVATE KEY-----\n  MC4CAQAwBQYDK2VwBCIEIJ1hsZ3v/VpguoRK9JLsLMREScVpezJpGXA7rAMcrn9g\n  -----END PRIVATE KEY-----\n";
+    const auto workDir = std::filesystem::current_path();
+    std::filesystem::current_path(*appDir);
+
+    App app(appDir->string());
+    WindowRun run(tmp_.path().string(), FindPageAsset);
+    std::map<std::string, std::string> seen;
+    bool printDialog = false;
+    run.Run(app, [&](WindowRun& w) {
+        ASSERT_TRUE(w.WaitLoaded());
+        seen["login"] = WaitForPage(w, "window.corvexBridge && window.corvexBridge.ApiCall");
+        // Four birthdays today: the card offers 查看更多.
+        seen["login"] += w.Eval(
+            LoggedInScript(password) +
+            "const now = new Date(), pad = (n) => String(n).padStart(2, '0');"
+            "const birth = '1992-' + pad(now.getMonth() + 1) + '-' + pad(now.getDate());"
+            "let codes = '';"
+            "for (const [bid, name] of [['W201', '<b>x</b>'], ['W202', '李四'], ['W203', '王五'], ['W204', '赵六']])"
+            "  codes += ' ' + (await call('POST:/rsda/baseinfo/addBaseInfo', {bid, name, sex: '女', birthDate: birth, gl: 0, bdwgl: 0, hksfgk: false, sflz: false})).code;"
+            "location.hash = '#/index'; return ' ' + login.code + codes;");
+        seen["weather"] = WaitForPage(w, "document.querySelector('.weather-text')");
+        seen["weather"] += w.Eval(
+            "return ' ' + document.querySelector('.weather-icon').classList.contains('weather-Lightning') + ' ' +"
+            " document.querySelector('.weather-text').textContent;");
+        seen["more"] = WaitForPage(w, "document.querySelector('.reminder-birthdayReminders .reminder-more')");
+        w.OnMain([] { SaveScreenshot("dashboard-weather"); });
+
+        w.Eval(
+            "const open = window.open;"
+            "window.open = function (...args) { return (window.lastOpened = open.apply(this, args)); };"
+            "document.querySelector('.reminder-birthdayReminders .reminder-more').click(); return 'ok';");
+        seen["dialog"] = WaitForPage(w, "document.querySelectorAll('.reminder-dialog-birthday .el-table__row').length === 4");
+        printDialog = PrintDialogOpensAndIsCancelled(w, "document.querySelector('.reminder-dialog-birthday .reminder-print').click();",
+                                                     "reminder-print-dialog");
+        seen["sheet"] = w.Eval(
+            "const d = window.lastOpened.document;"
+            "return [d.title, d.querySelectorAll('tbody tr').length, d.querySelectorAll('td b').length,"
+            " [...d.querySelectorAll('tbody tr')].map((r) => r.children[1].textContent).sort().join('/')].join('|');");
+        std::this_thread::sleep_for(500ms);
+        w.OnMain([] { SaveScreenshot("reminder-print-preview"); });
+        w.Eval("window.lastOpened.close(); return 'ok';");
+        w.ForceClose();
+    });
+    app.DrainPendingWrites();
+    std::filesystem::current_path(workDir);
+    ASSERT_TRUE(run.status().ok()) << run.status().message();
+    EXPECT_EQ(seen["login"], "yes 200 200 200 200 200");
+    EXPECT_EQ(seen["weather"], "yes true  雷阵雨，21°C，祝您工作愉快！ ");
+    EXPECT_EQ(seen["more"] + seen["dialog"], "yesyes");
+    EXPECT_TRUE(printDialog);
+    EXPECT_EQ(seen["sheet"], "生日提醒打印|4|0|<b>x</b>/李四/王五/赵六");
+
+    // The place twice, then the weather behind its preflight, with the
+    // program's token and the page's origin; no fallback was needed.
+    std::vector<std::string> asked;
+    std::string bearer, origin, preflightAsks;
+    for (const auto& r : mock.requests()) {
+        asked.push_back(r.method + " " + r.path);
+        if (r.method == "GET" && r.path == "/v7/weather/now") bearer = r.authorization, origin = r.origin;
+        if (r.method == "OPTIONS") preflightAsks = r.asks;
+    }
+    EXPECT_EQ(asked, (std::vector<std::string>{"GET /json", "GET /json", "OPTIONS /v7/weather/now", "GET /v7/weather/now"}));
+    EXPECT_NE(preflightAsks.find("authorization"), std::string::npos) << preflightAsks;
+    ASSERT_EQ(bearer.rfind("Bearer ", 0), 0u) << bearer;
+    EXPECT_TRUE(VerifiesWithTestKey(bearer.substr(7)));
+    std::cout << "origin of the page's weather requests: " << origin << "\n";
 }
 
 // Answers the page's file picker with the file named by `path` (a std::string*).
@@ -939,10 +1116,7 @@ TEST_F(WindowTest, ContractAttachmentKindsAreTakenByTheirTypeInTheWindow) {
         });
         seen["login"] = WaitForPage(w, "window.corvexBridge && window.corvexBridge.ApiCall");
         seen["login"] += w.Eval(
-            "const call = async (r, b) => JSON.parse(await window.corvexBridge.ApiCall(r, JSON.stringify(b)));"
-            "const login = await call('POST:/login', {username: 'admin', password: " +
-            nlohmann::json(password).dump() +
-            "});"
+            LoggedInScript(password) +
             "const added = await call('POST:/rsda/baseinfo/addBaseInfo', {bid: 'W101', name: '附件人', sex: '男', gl: 0, bdwgl: 0, hksfgk: false, sflz: false});"
             "location.hash = '#/files/labor'; return ' ' + login.code + ' ' + added.code;");
         seen["screen"] = WaitForPage(w, "document.querySelector('.contract-tab .toolbar button')");

@@ -1,6 +1,7 @@
 #include "app/service/system/fieldshow_service.h"
 
 #include "app/model/system/fieldshow.h"
+#include "common/utils/text_limits.h"
 
 namespace corvex {
 
@@ -19,6 +20,18 @@ std::vector<FieldShowStruct> FieldShowService::GetFieldShowList(const FieldShowL
     sql += " ORDER BY index_id";
     auto rows = DB_->Select<FieldShowStruct>(sql, args);
     return rows ? std::move(*rows) : std::vector<FieldShowStruct>{};
+}
+
+std::string FieldShowService::CaptionOf(const std::string& tName, const std::string& key) {
+    for (const auto& c : GetFieldShowList(tName))
+        if (c.FieldName == key && !c.FName.empty()) return c.FName;
+    return key;
+}
+
+Status FieldShowService::CheckTexts(const std::string& tName, const RecordDef& def, const void* rec,
+                                    std::initializer_list<std::string_view> skip) {
+    // The captions are read only for a text that does not fit.
+    return CheckRecordTexts(def, rec, [&](const std::string& key) { return CaptionOf(tName, key); }, skip);
 }
 
 FieldShowStruct FieldShowService::GetCustomFiledById(int64_t id) {

@@ -2,7 +2,9 @@
 // Column-display rows of every list: captions, visibility, widths, alignment
 // and order. The one reader of these rows for the whole system.
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/dto/system/fieldshow_dto.h"
@@ -20,6 +22,12 @@ public:
     std::vector<FieldShowStruct> GetFieldShowList(const std::string& tName) {
         return GetFieldShowList(FieldShowListRequest{tName});
     }
+    // The caption of a field key in the list tName; the key itself when it has none.
+    std::string CaptionOf(const std::string& tName, const std::string& key);
+    // The refusal of the first text field of rec longer than a cell holds,
+    // named by its caption in the list tName (CheckRecordTexts).
+    Status CheckTexts(const std::string& tName, const RecordDef& def, const void* rec,
+                      std::initializer_list<std::string_view> skip = {});
     // The all-zero record when there is none.
     FieldShowStruct GetCustomFiledById(int64_t id);
     // Display settings of one row, and a new caption for every row of its field.

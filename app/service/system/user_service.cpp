@@ -18,14 +18,6 @@ const char* const kListColumns =
     "sys_user.user_id, sys_user.user_name, sys_user.nick_name, sys_user.email, sys_user.phonenumber, "
     "sys_user.sex, sys_user.login_date, sys_user.status, sys_user.remark, sys_user.create_time";
 
-std::string trimBlanks(const std::string& s) {
-    const char* ws = " \t\r\n\v\f";
-    size_t b = s.find_first_not_of(ws);
-    if (b == std::string::npos) return "";
-    size_t e = s.find_last_not_of(ws);
-    return s.substr(b, e - b + 1);
-}
-
 bool startsWith(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
 
 // The text after the last "/" or "\"; "." and ".." name no file.

@@ -4,9 +4,9 @@
 import assert from 'node:assert/strict'
 import { existsSync, readdirSync } from 'node:fs'
 import { join } from 'node:path'
-import { adminPassword, begin, call, confirmBox, dialog, png, readWorkbook, switchUser, waitMessage, workDir, writeFile, writeWorkbook } from './session.mjs'
+import { adminPassword, begin, call, confirmBox, dialog, png, switchUser, waitMessage, writeFile, writeWorkbook } from './session.mjs'
 import { addDepartments } from './baseset-support.mjs'
-import { addPeople, columnTexts, menuEntry, openPersonnel, person, personnel, removePeople, rowOf, settled } from './personnel-support.mjs'
+import { addPeople, columnTexts, downloaded, menuEntry, openPersonnel, person, personnel, removePeople, rowOf, settled } from './personnel-support.mjs'
 
 const nbsp = (n) => '\u00a0'.repeat(n)
 
@@ -35,16 +35,6 @@ async function choosePhoto(t, editor, colour) {
   await cropper.locator('.submit-picture').click()
   await waitMessage(t, '图像设置成功！保存后会生效。')
   await cropper.waitFor({ state: 'hidden' })
-}
-
-// Saves what a menu entry downloads and reads it back with openpyxl.
-async function downloaded(t, start, expectedName) {
-  const [file] = await Promise.all([t.page.waitForEvent('download'), start()])
-  assert.match(file.suggestedFilename(), expectedName)
-  const path = join(workDir, file.suggestedFilename())
-  await file.saveAs(path)
-  await waitMessage(t, '导出成功')
-  return readWorkbook(path)
 }
 
 async function importFile(t, screen, path, { twice = false, shot = '' } = {}) {

@@ -79,9 +79,13 @@ try {
     // machine load does not fail the run; a second failure counts.
     for (let attempt = 1; attempt <= 2; attempt++) {
       // a flow on its own clock or app folder gets a test host of its own
-      const host = opts.clock || opts.appFolder ? await startServer({ clock: opts.clock, prepare: opts.appFolder }) : server
-      const t = await openPage(browser, host, opts)
+      // the host and the page are made inside the attempt, so a page that
+      // could not be opened counts as that attempt's failure
+      let host = server
+      let t = null
       try {
+        if (opts.clock || opts.appFolder) host = await startServer({ clock: opts.clock, prepare: opts.appFolder })
+        t = await openPage(browser, host, opts)
         await body(t)
         if (!opts.allowConsoleErrors && t.consoleErrors.length) {
           throw new Error('console errors: ' + JSON.stringify(t.consoleErrors))
@@ -91,7 +95,7 @@ try {
         break
       } catch (e) {
         const why = String(e && e.stack ? e.stack : e).split('\n').slice(0, 6).join('\n      ')
-        await t.screenshot('FAILED-' + (attempt > 1 ? '2-' : '1-') + name.replace(/[^\w一-龥]+/g, '_').slice(0, 60)).catch(() => {})
+        if (t) await t.screenshot('FAILED-' + (attempt > 1 ? '2-' : '1-') + name.replace(/[^\w一-龥]+/g, '_').slice(0, 60)).catch(() => {})
         if (attempt === 2) {
           failed++
           console.log('  ✗ ' + name + '\n      ' + why)
@@ -99,7 +103,7 @@ try {
           console.log('  ↻ ' + name + ' failed once, trying again\n      ' + why)
         }
       } finally {
-        await t.close()
+        if (t) await t.close()
         if (host !== server) await host.stop()
       }
     }

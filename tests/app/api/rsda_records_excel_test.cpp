@@ -216,6 +216,82 @@ TEST_F(RecordsExcel, AFaultyInjuryWorkbookStoresNothingAndSaysWhy) {
     EXPECT_EQ(workFilesLeft(), 0u);
 }
 
+// A text longer than a cell holds would make every later export fail: it is
+// refused where it enters, at add, edit and every workbook import, and nothing
+// is stored, nor logged. Personnel, contracts and sub-records alike.
+TEST_F(RecordsExcel, TextsLongerThanACellAreRefusedAtAddEditAndImport) {
+    const std::string tooLong(40000, 'x');
+    ASSERT_EQ(AnswerCode(call("POST", "/rsda/occupationInjury/addOccupationInjury",
+                              {{"bid", "001"}, {"injuryPlace", "一厂区"}, {"accidentSummary", "扭伤"}})),
+              200);
+    const int64_t injury = lastId("occupation_injury");
+    const int64_t person = count("SELECT min(id) FROM baseinfo WHERE bid = '002'");
+    struct Write {
+        const char* what;
+        const char* method;
+        std::string path;
+        Json body;
+        const char* msg;
+    };
+    const std::vector<Write> writes = {
+        {"sub-record add", "POST", "/rsda/occupationInjury/addOccupationInjury",
+         {{"bid", "001"}, {"injuryPlace", "一厂区"}, {"accidentSummary", tooLong}}, "事故简述不能超过32767个字符"},
+        {"sub-record edit", "POST", "/rsda/occupationInjury/updateOccupationInjury",
+         {{"id", injury}, {"bid", "001"}, {"injuryPlace", "一厂区"}, {"remarks", tooLong}}, "备注不能超过32767个字符"},
+        {"a review row of a certificate", "POST", "/rsda/certificate/addCertificate",
+         {{"bid", "002"}, {"cName", "电工证"}, {"certificateReviews", {{{"id", -1}, {"remarks", tooLong}}}}},
+         "备注不能超过32767个字符"},
+        {"person add", "POST", "/rsda/baseinfo/addBaseInfo", {{"bid", "100"}, {"name", "钱七"}, {"grjl", tooLong}},
+         "个人简历不能超过32767个字符"},
+        {"person edit", "PUT", "/rsda/baseinfo/updateBaseInfo",
+         {{"id", person}, {"bid", "002"}, {"oldBID", "002"}, {"name", tooLong}}, "姓名不能超过32767个字符"},
+        {"contract add", "POST", "/rsda/labor/addLabors",
+         {{"bid", "001"}, {"contractNumber", "HT-1"}, {"specialTerms", tooLong}}, "特别条款不能超过32767个字符"},
+        {"contract edit, through the table of logged writes", "PUT", "/rsda/labor/updateLabors",
+         {{"id", 1}, {"bid", "001"}, {"contractNumber", tooLong}}, "合同编号不能超过32767个字符"},
+    };
+    clearLogs();
+    for (const auto& w : writes) {
+        SCOPED_TRACE(w.what);
+        EXPECT_ANSWER(call(w.method, w.path, w.body), 500, w.msg);
+    }
+    EXPECT_TRUE(operRows().empty());
+    EXPECT_EQ(count("SELECT count(*) FROM occupation_injury WHERE remarks <> '' OR accident_summary <> '扭伤'"), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM certificate"), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM contracts"), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM baseinfo WHERE bid = '100' OR length(name) > 100"), 0);
+
+    // Every import, whatever its columns, refuses the rows holding such a cell before it reads them.
+    // Written by hand: openpyxl cuts such a text to what a cell holds, a crafted file does not.
+    const std::string bookPath = dir.file("long.xlsx");
+    ASSERT_TRUE(xlsxtest::WriteRowsWorkbook(bookPath, {{"编号", "个人简历", "备注"}, {"001", "x", "y"}, {"002", tooLong, "y"},
+                                                       {"003", "x", tooLong}, {tooLong}})
+                    .ok());
+    std::ifstream in(bookPath, std::ios::binary);
+    const Json book = {{"fileName", "导入.xlsx"},
+                       {"fileData", EncodeBase64(std::string(std::istreambuf_iterator<char>(in), {}))}};
+    const std::string refused = "导入失败，共 3 条数据错误：<br/>1、第 3 行的个人简历不能超过32767个字符<br/>"
+                                "2、第 4 行的备注不能超过32767个字符<br/>3、第 5 行的编号不能超过32767个字符";
+    for (const char* path : {"occupationInjury/importData", "partyFee/importData", "training/importData",
+                             "baseinfo/importData", "labor/importData", "labor/importDataTerminations"}) {
+        SCOPED_TRACE(path);
+        EXPECT_ANSWER(call("POST", std::string("/rsda/") + path, book), 500, refused);
+    }
+    EXPECT_EQ(count("SELECT count(*) FROM occupation_injury"), 1);
+    EXPECT_EQ(count("SELECT count(*) FROM baseinfo WHERE bid = '001' AND grjl = 'x'"), 0);
+    EXPECT_EQ(workFilesLeft(), 0u);
+}
+
+// A workbook of many bad rows answers the first hundred and how many more there were.
+TEST_F(RecordsExcel, AnImportListsItsFirstHundredRowErrors) {
+    Json rows = Json::array({kInjuryHeader});
+    for (int i = 0; i < 150; ++i) rows.push_back({"999", "2026-04-12", "x", "y"});
+    const std::string msg = AnswerMsg(import("occupationInjury", rows));
+    EXPECT_EQ(msg.rfind("导入失败，共 150 条数据错误：<br/>1、第 2 行的编号在人员档案中不存在！<br/>", 0), 0u) << msg.substr(0, 200);
+    EXPECT_NE(msg.find("<br/>100、第 101 行的编号在人员档案中不存在！<br/>……另有 50 条错误未列出"), std::string::npos);
+    EXPECT_EQ(msg.find("101、"), std::string::npos);
+}
+
 // ---- what the other kinds' imports do of their own -----------------------------------------------
 
 TEST_F(RecordsExcel, LeaveImportCountsCalendarDaysAndTakesAReturnAsBack) {

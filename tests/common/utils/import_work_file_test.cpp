@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/utils/workbook_file.h"
 #include "tests/support/temp_folder.h"
 
 namespace corvex {
@@ -48,6 +49,16 @@ TEST_F(ImportWorkFolderTest, TakingTheFolderEmptiesItAndMakesItPrivate) {
         ASSERT_TRUE(work.ok()) << work.message();
         EXPECT_EQ(fs::path((*work)->path()).parent_path(), fs::path(folder));
         EXPECT_EQ(modeOf((*work)->path()), 0600u);
+    }
+    EXPECT_TRUE(fs::is_empty(folder));
+
+    // An export's workbook file is made there too, and goes with the export.
+    {
+        WorkbookFile book;
+        ASSERT_TRUE(book.Create().ok());
+        ASSERT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+        EXPECT_EQ(fs::directory_iterator(folder)->path().filename().string().rfind("corvex-export-", 0), 0u);
+        EXPECT_TRUE(book.CloseAndRead().ok());
     }
     EXPECT_TRUE(fs::is_empty(folder));
 

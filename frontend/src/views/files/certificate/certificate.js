@@ -2,10 +2,11 @@
 // with their Enter order, save checks, the status refresh and the reviews.
 import { defineAsyncComponent } from 'vue'
 import { ElMessageBox } from 'element-plus'
+import { RefreshRight } from '@element-plus/icons-vue'
 import { certificate } from '@/api/rsda/certificate'
 import modal from '@/plugins/modal'
 import { spread } from '@/views/files/baseinfo/personnel'
-import { blankText, screenPerms } from '@/views/files/records/records'
+import { filled, notBefore, personChecks, screenPerms } from '@/views/files/records/records'
 
 export const certificateTypes = ['身份证', '驾驶证', '学历证书', '职业资格证', '特种作业证', '健康证']
 export const certificateStatuses = ['有效', '即将到期', '已过期', '待复审']
@@ -15,11 +16,9 @@ const tagTypes = { 有效: 'success', 即将到期: 'warning', 已过期: 'dange
 export const statusTagType = (status) => tagTypes[status] || 'info'
 
 export const certificateChecks = [
-  (f) => (blankText(f.bid) ? { message: '请填写编号！', focus: 'bid' } : null),
-  (f) => (!f.name ? { message: '没有基础人员资料，无法保存证件信息资料！', focus: 'bid' } : null),
-  (f) => (blankText(f.cName) ? { message: '请填写证件名称！', focus: 'cName' } : null),
-  (f) =>
-    f.startDate && f.endDate && f.endDate < f.startDate ? { message: '证件有效期截止日期不能小于证件的发证日期！', focus: 'endDate' } : null
+  ...personChecks('证件信息'),
+  filled('cName', '请填写证件名称！'),
+  notBefore('startDate', 'endDate', '证件有效期截止日期不能小于证件的发证日期！')
 ]
 
 // What a save adds to the certificate: every review row of the dialog (the
@@ -67,6 +66,7 @@ export default {
     {
       name: 'refreshStatus',
       label: '更新状态',
+      icon: RefreshRight,
       perm: 'files:certificate:edit',
       denial: '您没有修改权限，无法操作该功能！请联系管理员进行授权。',
       run: refreshStatuses

@@ -1,9 +1,10 @@
 // The leave screen's table: its texts, search fields, dialog fields with
 // their Enter order, save checks, the day count and the return from leave.
+import { Finished } from '@element-plus/icons-vue'
 import { leave } from '@/api/rsda/leave'
 import modal from '@/plugins/modal'
 import { spread } from '@/views/files/baseinfo/personnel'
-import { blankText, leaveDayCount, screenPerms } from '@/views/files/records/records'
+import { filled, given, leaveDayCount, missing, personChecks, screenPerms } from '@/views/files/records/records'
 
 export const leaveTypes = ['事假', '病假', '婚假', '产假', '丧假', '年假', '调休']
 export const leaveStatuses = ['审批中', '已批准', '已驳回', '已销假']
@@ -11,20 +12,20 @@ export const leaveStatuses = ['审批中', '已批准', '已驳回', '已销假'
 const endBeforeStart = '请假结束时间不能早于起始时间！'
 
 export const leaveChecks = [
-  (f) => (blankText(f.bid) ? { message: '请填写编号！', focus: 'bid' } : null),
-  (f) => (!f.name ? { message: '没有基础人员资料，无法保存请销假情况资料！', focus: 'bid' } : null),
-  (f) => (blankText(f.leaveReason) ? { message: '请填写请假原因！', focus: 'leaveReason' } : null),
-  (f) => (!f.leaveStartDate ? { message: '请填写请假起始时间！', focus: 'leaveStartDate' } : null),
-  (f) => (!f.leaveEndDate ? { message: '请填写请假结束时间！', focus: 'leaveEndDate' } : null),
+  ...personChecks('请销假情况'),
+  filled('leaveReason', '请填写请假原因！'),
+  given('leaveStartDate', '请填写请假起始时间！'),
+  given('leaveEndDate', '请填写请假结束时间！'),
+  // by calendar day, as the day count reckons it
   (f) => (leaveDayCount(f.leaveStartDate, f.leaveEndDate) === 'before' ? { message: endBeforeStart, focus: 'leaveEndDate' } : null),
-  (f) => (f.calculatedDays === null || f.calculatedDays === undefined || f.calculatedDays === '' ? { message: '请填写请假天数！', focus: 'calculatedDays' } : null),
+  given('calculatedDays', '请填写请假天数！'),
   (f) =>
     Number(f.calculatedDays) !== leaveDayCount(f.leaveStartDate, f.leaveEndDate) ? { question: '您修改过“请假天数”，确认天数正确吗？' } : null
 ]
 
 // A stored day count as the number box takes it.
 export function storedDays(value) {
-  const n = value === null || value === undefined || value === '' ? NaN : Number(value)
+  const n = missing(value) ? NaN : Number(value)
   return Number.isFinite(n) ? n : null
 }
 
@@ -70,6 +71,7 @@ export default {
     {
       name: 'actualReturn',
       label: '销假',
+      icon: Finished,
       afterDelete: true,
       needsSelection: true,
       perm: 'files:leave:actualReturn',

@@ -2,20 +2,18 @@
 // fields with their Enter order, and save checks.
 import { occupationInjury } from '@/api/rsda/occupationInjury'
 import { spread } from '@/views/files/baseinfo/personnel'
-import { blankText, screenPerms } from '@/views/files/records/records'
+import { filled, given, notBefore, personChecks, screenPerms } from '@/views/files/records/records'
 
 export const injurySeverities = ['轻微伤', '轻伤', '重伤']
 export const filingStatuses = ['待上报', '已上报', '已备案', '已撤销']
 export const recoveryStatuses = ['已康复', '部分康复', '未康复', '持续治疗']
 
 export const injuryChecks = [
-  (f) => (blankText(f.bid) ? { message: '请填写编号！', focus: 'bid' } : null),
-  (f) => (!f.name ? { message: '没有基础人员资料，无法保存工伤情况资料！', focus: 'bid' } : null),
-  (f) => (!f.injuryDate ? { message: '请填写受伤时间！', focus: 'injuryDate' } : null),
-  (f) => (blankText(f.injuryPlace) ? { message: '请填写受伤地点！', focus: 'injuryPlace' } : null),
-  (f) => (blankText(f.accidentSummary) ? { message: '请填写事故简述！', focus: 'accidentSummary' } : null),
-  (f) =>
-    f.startDate && f.endDate && f.endDate < f.startDate ? { message: '停工留薪结束日期不能小于停工留薪起始日期！', focus: 'endDate' } : null
+  ...personChecks('工伤情况'),
+  given('injuryDate', '请填写受伤时间！'),
+  filled('injuryPlace', '请填写受伤地点！'),
+  filled('accidentSummary', '请填写事故简述！'),
+  notBefore('startDate', 'endDate', '停工留薪结束日期不能小于停工留薪起始日期！')
 ]
 
 export default {

@@ -2,18 +2,16 @@
 // their Enter order, save checks, the proposed payment and the page's sum.
 import { partyFee } from '@/api/rsda/partyFee'
 import { spread } from '@/views/files/baseinfo/personnel'
-import { blankText, screenPerms, todayText } from '@/views/files/records/records'
-
-const missing = (value) => value === null || value === undefined || value === ''
+import { given, missing, notBefore, personChecks, screenPerms, todayText } from '@/views/files/records/records'
 
 export const partyFeeChecks = [
-  (f) => (blankText(f.bid) ? { message: '请填写编号！', focus: 'bid' } : null),
-  (f) => (!f.name ? { message: '没有基础人员资料，无法保存党费信息资料！', focus: 'bid' } : null),
-  (f) => (!f.feeStartDate ? { message: '请填写缴费起始日期！', focus: 'feeStartDate' } : null),
-  (f) => (!f.feeEndDate ? { message: '请填写缴费截止日期！', focus: 'feeEndDate' } : null),
-  (f) => (!f.paymentDate ? { message: '请填写缴费日期！', focus: 'paymentDate' } : null),
-  (f) => (missing(f.amountPaid) ? { message: '请填写缴费金额！', focus: 'amountPaid' } : null),
-  (f) => (f.feeEndDate < f.feeStartDate ? { message: '缴费截止日期不能小于缴费起始日期！', focus: 'feeEndDate' } : null)
+  ...personChecks('党费信息'),
+  given('feeStartDate', '请填写缴费起始日期！'),
+  given('feeEndDate', '请填写缴费截止日期！'),
+  given('paymentDate', '请填写缴费日期！'),
+  // 0 is an amount
+  given('amountPaid', '请填写缴费金额！'),
+  notBefore('feeStartDate', 'feeEndDate', '缴费截止日期不能小于缴费起始日期！')
 ]
 
 // The proposal for a new payment from the person's payments so far: the

@@ -2,21 +2,17 @@
 // fields with their Enter order and save checks.
 import { positionDetails } from '@/api/rsda/positionDetails'
 import { spread } from '@/views/files/baseinfo/personnel'
-import { blankText, screenPerms } from '@/views/files/records/records'
+import { filled, given, notBefore, personChecks, screenPerms } from '@/views/files/records/records'
 
 export const postCategories = ['管理类', '技术类', '销售类', '操作类']
 export const changeTypes = ['入职分配', '内部调动', '晋升', '降职', '借调']
 export const currentChoices = ['是', '否']
 
 export const positionChecks = [
-  (f) => (blankText(f.bid) ? { message: '请填写编号！', focus: 'bid' } : null),
-  (f) => (!f.name ? { message: '没有基础人员资料，无法保存岗位情况信息资料！', focus: 'bid' } : null),
-  (f) => (blankText(f.positionName) ? { message: '请填写岗位名称！', focus: 'positionName' } : null),
-  (f) => (!f.positionStartTime ? { message: '请填写岗位起始时间！', focus: 'positionStartTime' } : null),
-  (f) =>
-    f.positionEndTime && f.positionEndTime < f.positionStartTime
-      ? { message: '岗位结束时间不能小于岗位起始时间！', focus: 'positionEndTime' }
-      : null
+  ...personChecks('岗位情况信息'),
+  filled('positionName', '请填写岗位名称！'),
+  given('positionStartTime', '请填写岗位起始时间！'),
+  notBefore('positionStartTime', 'positionEndTime', '岗位结束时间不能小于岗位起始时间！')
 ]
 
 export default {

@@ -68,6 +68,21 @@ export async function passesChecks(checks, form, { refuse, ask }) {
 }
 
 export const blankText = (value) => !String(value ?? '').trim()
+export const missing = (value) => value === null || value === undefined || value === ''
+
+// The checks a kind's table lists, in its order: a text that must hold more
+// than blanks, a value that must be given, and an end not before its start
+// (checked only when both are there); each refusal focuses its field.
+export const filled = (key, message) => (f) => (blankText(f[key]) ? { message, focus: key } : null)
+export const given = (key, message) => (f) => (missing(f[key]) ? { message, focus: key } : null)
+export const notBefore = (startKey, endKey, message) => (f) =>
+  f[startKey] && f[endKey] && f[endKey] < f[startKey] ? { message, focus: endKey } : null
+
+// The two checks of a dialog with a person part: the number, and a person
+// found for it, without whom a `noun` record is not saved.
+export function personChecks(noun) {
+  return [filled('bid', '请填写编号！'), (f) => (!f.name ? { message: '没有基础人员资料，无法保存' + noun + '资料！', focus: 'bid' } : null)]
+}
 
 // The body of a save: every key of the kind's save record from the form (an
 // edit starts from the whole record as read, so what the dialog does not

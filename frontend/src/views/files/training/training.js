@@ -2,10 +2,11 @@
 // their Enter order and save checks. A training record names no person.
 import { training } from '@/api/rsda/training'
 import { spread } from '@/views/files/baseinfo/personnel'
-import { blankText, screenPerms } from '@/views/files/records/records'
+import { blankText, filled, screenPerms } from '@/views/files/records/records'
 
 export const trainingChecks = [
-  (f) => (blankText(f.trainingId) ? { message: '请填写培训编号！', focus: 'trainingId' } : null),
+  filled('trainingId', '请填写培训编号！'),
+  // the name takes the focus a moment after the message
   (f) => (blankText(f.trainingName) ? { message: '请填写培训名称！', focus: 'trainingName', focusLater: true } : null)
 ]
 
