@@ -11,6 +11,7 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev glib-networking
   xvfb xauth x11-utils xdotool imagemagick fonts-noto-cjk
   chromium python3-openpyxl
+  clang libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do

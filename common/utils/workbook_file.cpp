@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 
 #include <unistd.h>
 
@@ -32,7 +33,14 @@ Status WorkbookFile::Create() {
 }
 
 Result<std::string> WorkbookFile::CloseAndRead() {
-    lxw_error err = workbook_close(wb_);  // frees the workbook on every outcome
+    // The library stamps each workbook's creation time through gmtime's one
+    // shared buffer while it closes: exports that close at once would race on it.
+    static std::mutex closing;
+    lxw_error err;
+    {
+        std::lock_guard lock(closing);
+        err = workbook_close(wb_);  // frees the workbook on every outcome
+    }
     wb_ = nullptr;
     if (err != LXW_NO_ERROR) return Error(std::string("写入Excel缓冲区失败: ") + lxw_strerror(err));
     std::ifstream in(path_, std::ios::binary | std::ios::ate);

@@ -52,8 +52,10 @@ inline std::string ContentDigest(const std::string& path) {
         for (size_t i = 0; i < n; ++i) h = (h ^ static_cast<const unsigned char*>(p)[i]) * 1099511628211ull;
     };
     std::string failure;
-    for (const char* table : {"baseinfo", "contracts", "certificate", "certificate_review", "leave_manage",
-                              "nation_set", "sys_role", "sys_menu"}) {
+    for (const char* table : {"baseinfo", "contracts", "contract_renewals", "contract_terminations", "certificate",
+                              "certificate_review", "leave_manage", "training", "position_details",
+                              "party_fee_records", "occupation_injury", "info_transfer", "info_resign",
+                              "nation_set", "department_set", "sys_role", "sys_menu"}) {
         sqlite3_stmt* st = nullptr;
         std::string sql = std::string("SELECT * FROM ") + table + " ORDER BY rowid";
         if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {

@@ -1,7 +1,8 @@
 // Makes the database the fault tests start from, once per test run: the
 // shipped database with 100,000 people, each with a contract, a certificate
-// with one review and a leave record (about 100 MB), and beside it a backup of
-// the same content in the backup folder.
+// with one review and a leave record, a tenth of them with rows in the other
+// record tables of every module (about 110 MB), and beside it a backup of the
+// same content in the backup folder.
 //   make_fault_fixture --shipped PATH --out DIR [--people N]
 #include <cstdio>
 #include <cstdlib>
@@ -54,6 +55,28 @@ int main(int argc, char** argv) {
             " SELECT printf('%06d', i), '上岗证', 'ZS' || i, '资格证', '2023-01-01', date('2026-01-01', '+' || (i % 700) ||"
             " ' days'), '有效', hex(randomblob(20)) FROM n",
         "INSERT INTO certificate_review (c_id, planned_review_date, result) SELECT id, '2025-06-01', '待复审' FROM certificate",
+        // the other modules' tables, for every tenth person
+        n + "INSERT INTO training (training_id, training_name, training_location, training_content) SELECT"
+            " printf('T%06d', i), '培训' || i, '会议室', hex(randomblob(20)) FROM n WHERE i % 10 = 0",
+        n + "INSERT INTO position_details (bid, position_name, position_category, position_start_time, is_current)"
+            " SELECT printf('%06d', i), '文员', '管理', '2020-01-01', 1 FROM n WHERE i % 10 = 0",
+        n + "INSERT INTO party_fee_records (bid, fee_start_date, fee_end_date, amount_paid, payment_date,"
+            " total_payment_count) SELECT printf('%06d', i), '2025-01-01', '2025-12-31', 120, '2025-01-05', 1 FROM n"
+            " WHERE i % 10 = 0",
+        n + "INSERT INTO occupation_injury (bid, injury_date, injury_place, injury_severity, accident_summary) SELECT"
+            " printf('%06d', i), '2024-05-01', '车间', '轻伤', hex(randomblob(20)) FROM n WHERE i % 10 = 0",
+        n + "INSERT INTO info_transfer (bid, transfer_date, old_department, new_department, create_by) SELECT"
+            " printf('%06d', i), '2023-03-01', '销售部', '办公室/文书组', 'admin' FROM n WHERE i % 10 = 0",
+        n + "INSERT INTO info_resign (bid, resign_date, before_department, create_by) SELECT printf('%06d', i),"
+            " '2024-06-30', '办公室/文书组', 'admin' FROM n WHERE i % 10 = 0",
+        "INSERT INTO contract_renewals (contract_id, start_date, end_date, new_salary, result) SELECT id,"
+        " '2025-01-01', '2027-12-31', 6000, '同意' FROM contracts WHERE id % 10 = 0",
+        "INSERT INTO contract_terminations (contract_id, termination_type, reason, application_date, status)"
+        " SELECT id, '协商解除', '个人原因', '2025-03-01', '待审批' FROM contracts WHERE id % 10 = 5",
+        n + "INSERT INTO sys_oper_log (title, business_type, oper_name, status, oper_time) SELECT '新增档案资料' || i,"
+            " 1, 'admin', '0', '2025-01-01 08:00:00' FROM n WHERE i % 10 = 0",
+        "INSERT INTO nation_set (nation) VALUES ('汉族'), ('壮族'), ('回族')",
+        "INSERT INTO department_set (parent_id, ancestors, dept_name, order_num) VALUES (1, '0,1', '办公室', 1)",
         n + "INSERT INTO leave_manage (bid, leave_type, leave_start_date, leave_end_date, calculated_days, leave_reason,"
             " current_status) SELECT printf('%06d', i), '事假', '2025-02-01', '2025-02-03', 3, hex(randomblob(20)), '已批准'"
             " FROM n",

@@ -10,6 +10,7 @@
 #include "common/utils/excel_exporter.h"
 #include "tests/app/api/personnel_fixture.h"
 #include "tests/fixtures/xlsx/xlsx_test_support.h"
+#include "tests/support/text_workbook.h"
 
 namespace corvex::testing {
 
@@ -17,30 +18,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Sheet = std::vector<std::vector<std::string>>;
+using Sheet = TextSheet;
 
 // A column's width as set, without the padding the workbook stores with it.
 double widthOf(const Json& book, const std::string& column) {
     return book["cols"].value(column, 0.0) - 0.7109375;
 }
 
-// A workbook with these cells as texts, the first row as its header.
-std::string workbook(const Sheet& sheet) {
-    std::vector<std::string> headers, fields;
-    for (size_t i = 0; i < sheet[0].size(); ++i) {
-        headers.push_back(sheet[0][i]);
-        fields.push_back("c" + std::to_string(i));
-    }
-    std::vector<Json> rows;
-    for (size_t r = 1; r < sheet.size(); ++r) {
-        Json row = Json::object();
-        for (size_t i = 0; i < sheet[r].size(); ++i) row["c" + std::to_string(i)] = sheet[r][i];
-        rows.push_back(std::move(row));
-    }
-    ExcelExporter e = NewExcelExporter("t", std::move(rows));
-    e.SetHeadersAndFields(headers, fields);
-    return *e.ExportToBytes();
-}
+std::string workbook(const Sheet& sheet) { return TextWorkbook(sheet); }
 
 class PersonnelExcel : public PersonnelFixture {
 protected:

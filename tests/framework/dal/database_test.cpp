@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <thread>
 
 #include <sqlite3.h>
@@ -156,19 +157,63 @@ TEST_F(DatabaseTest, RowsStreamedOrGatheredReadTheSameValues) {
     EXPECT_EQ(db->ForEachRow("SELECT json(name) FROM widget", {}, [](const RowView&) {}).message(), "malformed JSON");
 }
 
-TEST_F(DatabaseTest, EveryConnectionUsesARollbackJournalAndFullSync) {
-    auto settings = [&] {
-        return std::make_pair(*db->QueryRows("PRAGMA journal_mode"), *db->QueryInt("PRAGMA synchronous"));
+// Another process that holds the file in write-ahead mode while reading: no
+// connection can switch it back to the rollback journal until it lets go.
+class WalReader {
+public:
+    explicit WalReader(const std::string& path) {
+        sqlite3_open(path.c_str(), &db_);
+        sqlite3_exec(db_, "PRAGMA journal_mode=WAL; BEGIN; SELECT count(*) FROM sqlite_master;", nullptr, nullptr,
+                     nullptr);
+    }
+    ~WalReader() { sqlite3_close(db_); }
+    void LetGo() { sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr); }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+TEST_F(DatabaseTest, EveryConnectionUsesARollbackJournalAndFullSyncOrFails) {
+    struct Case {
+        const char* name;
+        bool recycled;
     };
-    auto fresh = settings();
-    EXPECT_EQ(std::get<std::string>(fresh.first.values.at(0).at(0)), "delete");
-    EXPECT_EQ(fresh.second, 2);
-    // A recycled connection gets the same, even after the old one was changed.
-    ASSERT_TRUE(db->Exec("PRAGMA synchronous=OFF").ok());
-    db->SetMaxLifetime(std::chrono::seconds(0));
-    auto recycled = settings();
-    EXPECT_EQ(std::get<std::string>(recycled.first.values.at(0).at(0)), "delete");
-    EXPECT_EQ(recycled.second, 2);
+    for (const Case c : {Case{"fresh", false}, Case{"recycled", true}}) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file(std::string(c.name) + ".db");
+        DB conn = *Database::Open(path);
+        ASSERT_TRUE(conn->Exec("CREATE TABLE t (x)").ok());
+        auto settings = [&] {
+            auto mode = conn->QueryRows("PRAGMA journal_mode");
+            auto sync = conn->QueryInt("PRAGMA synchronous");
+            EXPECT_TRUE(mode.ok() && sync.ok());
+            return std::make_pair(mode ? std::get<std::string>(mode->values.at(0).at(0)) : "", sync.value_or(-1));
+        };
+        // Changed on the old connection, so that only a new setting shows.
+        ASSERT_TRUE(conn->Exec("PRAGMA synchronous=OFF").ok());
+        if (!c.recycled) {
+            conn->Close();
+            auto reopened = Database::Open(path);
+            ASSERT_TRUE(reopened.ok()) << reopened.message();
+            conn = *reopened;
+        }
+        {
+            WalReader reader(path);
+            if (c.recycled) {
+                conn->SetMaxLifetime(std::chrono::seconds(0));
+                EXPECT_EQ(conn->QueryInt("SELECT count(*) FROM t").message(), "database is locked");
+            } else {
+                conn->Close();
+                EXPECT_EQ(Database::Open(path).message(), "database is locked");
+            }
+            reader.LetGo();
+        }
+        if (!c.recycled) conn = *Database::Open(path);
+        EXPECT_EQ(settings(), std::make_pair(std::string("delete"), int64_t{2}));
+        EXPECT_FALSE(std::filesystem::exists(path + "-wal"));
+    }
+    // A database that cannot keep a rollback journal is refused.
+    EXPECT_EQ(Database::Open(":memory:").message(), "sql: journal mode stays memory");
 }
 
 TEST_F(DatabaseTest, TheConnectionIsHeldOnlyOutsideTransactions) {
