@@ -327,6 +327,9 @@ export const tests = [
       await page.locator('.app-container button:has-text("新增")').first().click()
       const dialog = page.locator('.user-add-dialog')
       await dialog.locator('.field-userName input').waitFor()
+      // the dialog puts the focus on the account field a moment after it opens;
+      // typing before that would send the next field's text into the account
+      await page.waitForFunction(() => !!document.activeElement?.closest('.field-userName'))
       await dialog.locator('.user-submit').click()
       await waitMessage(page, '用户账号不能为空！')
       await dialog.locator('.field-userName input').fill(clerk.userName)
