@@ -839,6 +839,12 @@ std::string WaitForPage(WindowRun& w, const std::string& condition) {
                   ") return 'yes'; await new Promise((r) => setTimeout(r, 100)); } return 'no';");
 }
 
+// The login page is shown: the page's first navigation has found nobody
+// logged in and logged out, so a login through the bridge from here on stays
+// (one made earlier would be undone by that logout on a slow machine).
+const char* const kLoginPageShown =
+    "window.corvexBridge && window.corvexBridge.ApiCall && document.querySelector('.login-form')";
+
 // The start of a page script that logs in as admin through the bridge:
 // `call(route, body)` gives an answer as an object, `login` the login's.
 std::string LoggedInScript(const std::string& password) {
@@ -888,7 +894,7 @@ TEST_F(WindowTest, PersonnelPrintPreviewOpensAndItsPrintControlBringsUpThePrintD
     run.Run(app, [&](WindowRun& w) {
         ASSERT_TRUE(w.WaitLoaded());
         auto waitFor = [&](const std::string& condition) { return WaitForPage(w, condition); };
-        seen["login"] = waitFor("window.corvexBridge && window.corvexBridge.ApiCall");
+        seen["login"] = waitFor(kLoginPageShown);
         seen["login"] += w.Eval(
             "const answer = JSON.parse(await window.corvexBridge.ApiCall('POST:/login', JSON.stringify({username: 'admin', password: " +
             nlohmann::json(password).dump() +
@@ -1024,7 +1030,7 @@ TEST_F(WindowTest, DashboardShowsLoopbackWeatherAndTheReminderPrintPreview) {
     bool printDialog = false;
     run.Run(app, [&](WindowRun& w) {
         ASSERT_TRUE(w.WaitLoaded());
-        seen["login"] = WaitForPage(w, "window.corvexBridge && window.corvexBridge.ApiCall");
+        seen["login"] = WaitForPage(w, kLoginPageShown);
         // Four birthdays today: the card offers 查看更多.
         seen["login"] += w.Eval(
             LoggedInScript(password) +
@@ -1114,7 +1120,7 @@ TEST_F(WindowTest, ContractAttachmentKindsAreTakenByTheirTypeInTheWindow) {
         w.OnMain([&] {
             g_signal_connect(MainWebView(), "run-file-chooser", G_CALLBACK(AnswerFileChooser), &next);
         });
-        seen["login"] = WaitForPage(w, "window.corvexBridge && window.corvexBridge.ApiCall");
+        seen["login"] = WaitForPage(w, kLoginPageShown);
         seen["login"] += w.Eval(
             LoggedInScript(password) +
             "const added = await call('POST:/rsda/baseinfo/addBaseInfo', {bid: 'W101', name: '附件人', sex: '男', gl: 0, bdwgl: 0, hksfgk: false, sflz: false});"
