@@ -2,6 +2,7 @@
 // among clients that keep reading and writing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 
@@ -87,17 +88,28 @@ TEST(RestoreFaultTest, ClientsMeetNoDatabaseErrorAndKeepTheirLaterWrites) {
         while (!stop) record("list", host.Call("GET:/baseset/nation/list", R"({"pageNum":1,"pageSize":20})"));
     });
 
-    std::this_thread::sleep_for(300ms);
+    // Each phase lasts until a few writes have been answered in it (at least
+    // 300 ms): on a busy machine one write can take longer than that.
+    auto answeredSince = [&](Clock::time_point since) {
+        std::lock_guard lock(m);
+        return std::count_if(writes.begin(), writes.end(), [&](const Write& w) { return w.sent > since; });
+    };
+    auto phase = [&](Clock::time_point since) {
+        std::this_thread::sleep_for(300ms);
+        for (auto end = Clock::now() + 30s; answeredSince(since) < 3 && Clock::now() < end;)
+            std::this_thread::sleep_for(50ms);
+    };
+    phase(Clock::time_point{});
     const auto backupSent = Clock::now();
     Json backup = host.Call("POST:/database/backup/startBackup");
     const auto backupAnswered = Clock::now();
     record("backup", backup);
-    std::this_thread::sleep_for(300ms);
+    phase(backupAnswered);
     const auto restoreSent = Clock::now();
     record("restore", host.Call("PUT:/database/restore/databaseRestore",
                                 Json{{"filename", backup.value("fileName", "")}}.dump()));
     const auto restoreAnswered = Clock::now();
-    std::this_thread::sleep_for(300ms);
+    phase(restoreAnswered);
     stop = true;
     for (auto& t : clients) t.join();
 
