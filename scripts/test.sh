@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Set-up and test: installs the dependencies, builds, and runs every test:
-# the C++ tests (ctest), the page's unit tests and its browser tests.
+# the C++ tests (ctest), a short run of each fuzz target under the sanitizers,
+# the page's unit tests and its browser tests.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh"
@@ -8,6 +9,7 @@ bash "$root/scripts/build.sh"
 cd "$root/build"
 status=0
 ctest --output-on-failure -j"$(nproc)" || status=1
+bash "$root/scripts/fuzz.sh" --smoke || status=1
 if [ -f "$root/frontend/package.json" ]; then
   cd "$root/frontend"
   npm run --silent test:unit || status=1

@@ -688,14 +688,20 @@ export const tests = [
       const upload = async (file) => {
         if (!(await dialog.isVisible())) await page.locator('.user-info-head').first().click()
         await dialog.locator('.choose-picture').waitFor()
+        // The reopened dialog still shows the last picture until the chosen one has
+        // loaded; submitting before then would crop the last picture again.
+        const previewOf = () => document.querySelector('.el-dialog .avatar-upload-preview img')?.getAttribute('src') || ''
+        const last = await page.evaluate(previewOf)
         await dialog.locator('input[type=file]').setInputFiles(file)
+        if (file.mimeType.startsWith('image/')) {
+          await page.waitForFunction(`(${previewOf})() !== '' && (${previewOf})() !== ${JSON.stringify(last)}`)
+        }
       }
 
       await upload({ name: 'notes.txt', mimeType: 'text/plain', buffer: Buffer.from('no picture') })
       await waitMessage(page, '文件格式错误，请检查上传图片类型！如：JPG，PNG后缀的文件。')
 
       await upload({ name: 'me.png', mimeType: 'image/png', buffer: png(300, 320, [200, 30, 30]) })
-      await dialog.locator('.avatar-upload-preview img').waitFor()
       await t.screenshot('system-profile-cropper')
       await dialog.locator('.submit-picture').click()
       await waitMessage(page, '头像修改成功')
@@ -709,7 +715,6 @@ export const tests = [
       await t.screenshot('system-profile-picture')
 
       await upload({ name: 'me2.png', mimeType: 'image/png', buffer: png(260, 260, [30, 30, 200]) })
-      await dialog.locator('.avatar-upload-preview img').waitFor()
       await dialog.locator('.submit-picture').click()
       await waitMessage(page, '头像修改成功')
       const second = (await call(page, 'GET:/getInfo')).user.avatar
