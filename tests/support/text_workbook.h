@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "common/utils/excel_exporter.h"
@@ -26,7 +27,13 @@ inline std::string TextWorkbook(const TextSheet& sheet) {
     }
     ExcelExporter e = NewExcelExporter("t", std::move(rows));
     e.SetHeadersAndFields(headers, fields);
-    return *e.ExportToBytes();
+    auto bytes = e.ExportToBytes();
+    // a failed write (a full disk, say) fails the test that needed the file, not the process
+    if (!bytes) {
+        ADD_FAILURE() << "could not write the test workbook: " << bytes.message();
+        return "";
+    }
+    return *bytes;
 }
 
 }  // namespace corvex::testing
