@@ -3,6 +3,7 @@
 #include "app/api/current_user.h"
 #include "app/api/rsda_baseinfo.h"
 #include "app/service/rsda/baseinfo_service.h"
+#include "app/service/system/fieldshow_service.h"
 #include "app/service/system/operlog_service.h"
 #include "app/service/system/parse_ids.h"
 #include "common/utils/value_helpers.h"
@@ -66,6 +67,15 @@ std::optional<Answer> undecodable(const std::string& body, Request& req) {
     return std::nullopt;
 }
 
+// A text longer than a cell holds is refused before anything is written, as
+// at the other writes, or every later export of the history would fail.
+template <typename Row>
+std::optional<Answer> overlong(RsdaAPI& api, const char* list, const std::vector<Row>& rows) {
+    for (const auto& r : rows)
+        if (Status fits = api.fieldShow->CheckTexts(list, Row::Def(), &r); !fits) return errorMsg(fits.message());
+    return std::nullopt;
+}
+
 }  // namespace
 
 // ---- transfers ---------------------------------------------------------------------------
@@ -73,6 +83,7 @@ std::optional<Answer> undecodable(const std::string& body, Request& req) {
 Answer handleBaseInfoTransfer(RsdaAPI& api, const std::string& body) {
     TransferRequest req;
     if (auto bad = undecodable(body, req)) return *bad;
+    if (auto bad = overlong(api, "transferInfo", std::vector{req})) return *bad;
     Status st = api.baseinfo->TransferInfo(req, GetCurrentUserName());
     if (!st) {
         api.operlog->Log("人员[" + req.Bid + "]调动失败", kBusinessUpdate, false);
@@ -87,6 +98,7 @@ Answer handleBaseInfoTransfer(RsdaAPI& api, const std::string& body) {
 Answer handleBaseInfoBatchTransfer(RsdaAPI& api, const std::string& body) {
     BatchTransferRequest req;
     if (auto bad = undecodable(body, req)) return *bad;
+    if (auto bad = overlong(api, "transferInfo", req.TransferList)) return *bad;
     Status st = api.baseinfo->BatchTransferInfo(req, GetCurrentUserName());
     if (!st) {
         api.operlog->Log("批量人员调动失败", kBusinessUpdate, false);
@@ -115,6 +127,7 @@ Answer handleDeleteTransferInfo(RsdaAPI& api, const Segments& segs) {
 Answer handleBaseInfoResign(RsdaAPI& api, const std::string& body) {
     ResignRequest req;
     if (auto bad = undecodable(body, req)) return *bad;
+    if (auto bad = overlong(api, "resignInfo", std::vector{req})) return *bad;
     // A failed resignation writes no log row.
     if (Status st = api.baseinfo->ResignInfo(req, GetCurrentUserName()); !st) return errorMsg(st.message());
     api.operlog->Log("人员[" + req.Bid + "_" + api.baseinfo->firstNameOfBid(req.Bid) + "]离职，原因：" + req.Remark,
@@ -125,6 +138,7 @@ Answer handleBaseInfoResign(RsdaAPI& api, const std::string& body) {
 Answer handleBaseInfoBatchResign(RsdaAPI& api, const std::string& body) {
     BatchResignRequest req;
     if (auto bad = undecodable(body, req)) return *bad;
+    if (auto bad = overlong(api, "resignInfo", req.ResignList)) return *bad;
     if (Status st = api.baseinfo->BatchResignInfo(req, GetCurrentUserName()); !st) return errorMsg(st.message());
     std::vector<std::string> bids;
     for (const auto& r : req.ResignList) bids.push_back(r.Bid);

@@ -249,7 +249,17 @@ TEST_F(RecordsExcel, TextsLongerThanACellAreRefusedAtAddEditAndImport) {
          {{"bid", "001"}, {"contractNumber", "HT-1"}, {"specialTerms", tooLong}}, "特别条款不能超过32767个字符"},
         {"contract edit, through the table of logged writes", "PUT", "/rsda/labor/updateLabors",
          {{"id", 1}, {"bid", "001"}, {"contractNumber", tooLong}}, "合同编号不能超过32767个字符"},
+        {"transfer", "POST", "/rsda/baseinfo/transfer", {{"bid", "001"}, {"newDepartment", "二部"}, {"remark", tooLong}},
+         "调动说明不能超过32767个字符"},
+        {"batch transfer, its second row", "POST", "/rsda/baseinfo/batchTransfer",
+         {{"transferList", {{{"bid", "001"}, {"newDepartment", "二部"}}, {{"bid", "002"}, {"newDepartment", tooLong}}}}},
+         "现部门不能超过32767个字符"},
+        {"resignation", "POST", "/rsda/baseinfo/resign", {{"bid", "001"}, {"remark", tooLong}}, "离职原因不能超过32767个字符"},
+        {"batch resignation", "POST", "/rsda/baseinfo/batchResign",
+         {{"resignList", {{{"bid", "001"}, {"remark", "合同到期"}}, {{"bid", "002"}, {"remark", tooLong}}}}},
+         "离职原因不能超过32767个字符"},
     };
+    const int64_t resignedBefore = count("SELECT count(*) FROM baseinfo WHERE sflz");
     clearLogs();
     for (const auto& w : writes) {
         SCOPED_TRACE(w.what);
@@ -260,6 +270,9 @@ TEST_F(RecordsExcel, TextsLongerThanACellAreRefusedAtAddEditAndImport) {
     EXPECT_EQ(count("SELECT count(*) FROM certificate"), 0);
     EXPECT_EQ(count("SELECT count(*) FROM contracts"), 0);
     EXPECT_EQ(count("SELECT count(*) FROM baseinfo WHERE bid = '100' OR length(name) > 100"), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM info_transfer") + count("SELECT count(*) FROM info_resign"), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM baseinfo WHERE sflz"), resignedBefore);
+    EXPECT_EQ(count("SELECT count(*) FROM baseinfo WHERE department = '二部'"), 0);
 
     // Every import, whatever its columns, refuses the rows holding such a cell before it reads them.
     // Written by hand: openpyxl cuts such a text to what a cell holds, a crafted file does not.
