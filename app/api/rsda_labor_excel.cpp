@@ -304,20 +304,22 @@ Answer ContractsAPI::handleContractsImport(const std::string& body) {
 
     std::map<std::string, int64_t> firstRow;
     std::vector<std::string> numbers;
-    std::vector<std::string> repeated;
+    // Both lists keep their first lines only, like the row errors: a sheet of
+    // one number repeated a million times answers a short message.
+    ImportErrors repeated;
     for (const auto& k : kept) {
         const std::string& number = k.contract.ContractNumber;
         if (firstRow.emplace(number, k.row).second) numbers.push_back(number);
-        else repeated.push_back(rowText(k.row) + "的合同编号 '" + number + "' 在Excel中重复");
+        else repeated.Add(rowText(k.row) + "的合同编号 '" + number + "' 在Excel中重复");
     }
-    if (!repeated.empty()) return errorMsg("导入失败，合同编号重复：<br/>" + JoinTexts(repeated, "<br/>"));
+    if (!repeated.Empty()) return errorMsg("导入失败，合同编号重复：<br/>" + repeated.Lines());
     auto stored = contracts->StoredContractNumbersAmong(numbers);
     if (!stored) return errorMsg("导入失败：" + stored.message());
     const std::set<std::string> storedSet(stored->begin(), stored->end());
-    std::vector<std::string> taken;
+    ImportErrors taken;
     for (const auto& number : numbers)
-        if (storedSet.count(number)) taken.push_back(rowText(firstRow[number]) + "的合同编号 '" + number + "' 已存在");
-    if (!taken.empty()) return errorMsg("导入失败，合同编号已存在：<br/>" + JoinTexts(taken, "<br/>"));
+        if (storedSet.count(number)) taken.Add(rowText(firstRow[number]) + "的合同编号 '" + number + "' 已存在");
+    if (!taken.Empty()) return errorMsg("导入失败，合同编号已存在：<br/>" + taken.Lines());
 
     std::vector<SaveContracts> list;
     for (auto& k : kept) list.push_back(std::move(k.contract));

@@ -7,11 +7,16 @@ void ImportErrors::Add(std::string text) {
     ++count_;
 }
 
-std::string ImportErrors::Joined(const std::string& itemPrefix) const {
+std::string ImportErrors::Joined(const std::string& itemPrefix) const { return join(true, itemPrefix); }
+
+std::string ImportErrors::Lines() const { return join(false, ""); }
+
+std::string ImportErrors::join(bool numbered, const std::string& itemPrefix) const {
     std::string out;
     for (size_t i = 0; i < listed_.size(); ++i) {
         if (i) out += "<br/>";
-        out += std::to_string(i + 1) + "、" + itemPrefix + listed_[i];
+        if (numbered) out += std::to_string(i + 1) + "、";
+        out += itemPrefix + listed_[i];
     }
     if (count_ > listed_.size())
         out += "<br/>……另有 " + std::to_string(count_ - listed_.size()) + " 条错误未列出";

@@ -18,8 +18,12 @@ public:
     // The kept errors numbered from 1, each as its number, "、", itemPrefix and
     // the text, joined by "<br/>"; a last line tells how many were left out.
     std::string Joined(const std::string& itemPrefix = "") const;
+    // The same without numbers: the kept errors joined by "<br/>", and that last line.
+    std::string Lines() const;
 
 private:
+    std::string join(bool numbered, const std::string& itemPrefix) const;
+
     std::vector<std::string> listed_;
     size_t count_ = 0;
 };

@@ -303,6 +303,14 @@ TEST_F(RecordsExcel, AnImportListsItsFirstHundredRowErrors) {
     EXPECT_EQ(msg.rfind("导入失败，共 150 条数据错误：<br/>1、第 2 行的编号在人员档案中不存在！<br/>", 0), 0u) << msg.substr(0, 200);
     EXPECT_NE(msg.find("<br/>100、第 101 行的编号在人员档案中不存在！<br/>……另有 50 条错误未列出"), std::string::npos);
     EXPECT_EQ(msg.find("101、"), std::string::npos);
+
+    // The contract import's list of numbers repeated in the file is bounded the same way.
+    Json contracts = Json::array({{"编号", "合同编号", "签订日期", "生效日期", "到期日期"}});
+    for (int i = 0; i < 151; ++i) contracts.push_back({"001", "HT-9", "2026-01-01", "2026-01-01", "2027-01-01"});
+    const std::string twins = AnswerMsg(import("labor", contracts));
+    EXPECT_EQ(twins.rfind("导入失败，合同编号重复：<br/>第 3 行的合同编号 'HT-9' 在Excel中重复<br/>", 0), 0u) << twins.substr(0, 200);
+    const std::string end = "<br/>第 102 行的合同编号 'HT-9' 在Excel中重复<br/>……另有 50 条错误未列出";
+    EXPECT_EQ(twins.substr(twins.size() - std::min(twins.size(), end.size())), end);
 }
 
 // ---- what the other kinds' imports do of their own -----------------------------------------------
