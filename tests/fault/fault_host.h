@@ -116,8 +116,12 @@ public:
 
     // Starts the test host on the folder and logs the administrator in.
     bool Start(std::vector<std::string> extra = {}) {
-        std::vector<std::string> argv = {std::string(CORVEX_BINARY_DIR) + "/testhost", "--app-dir", dir_.path(),
-                                         "--port", "0"};
+        // The host's work folder goes inside the case's folder, so that a host
+        // killed before it could remove it leaves nothing in the system's.
+        const std::string tmp = dir_.file("host-tmp");
+        fs::create_directories(tmp);
+        std::vector<std::string> argv = {"/usr/bin/env", "TMPDIR=" + tmp, std::string(CORVEX_BINARY_DIR) + "/testhost",
+                                         "--app-dir", dir_.path(), "--port", "0"};
         argv.insert(argv.end(), extra.begin(), extra.end());
         host_.emplace(argv);
         address_ = host_->FirstLine(std::chrono::seconds(60));

@@ -4,7 +4,7 @@
 // writing and reading workbooks with Debian's openpyxl.
 import assert from 'node:assert/strict'
 import { spawnSync } from 'node:child_process'
-import { mkdtempSync, writeFileSync } from 'node:fs'
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs'
 import { tmpdir } from 'node:os'
 import { join } from 'node:path'
 import { crc32, deflateSync } from 'node:zlib'
@@ -22,6 +22,7 @@ export function runPython(code, input = '') {
 }
 
 export const workDir = mkdtempSync(join(tmpdir(), 'corvex-e2e-'))
+process.on('exit', () => rmSync(workDir, { recursive: true, force: true }))
 
 // Every ApiCall of the page, in order. `fake(route, body)` may answer a call
 // itself (over the fake bridge); undefined lets it through.
