@@ -3,10 +3,9 @@
 // a user holding it); each one also makes what it needs when run alone.
 import assert from 'node:assert/strict'
 import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs'
-import { tmpdir } from 'node:os'
 import { join } from 'node:path'
 import { crc32, inflateRawSync } from 'node:zlib'
-import { png } from './session.mjs'
+import { png, workDir } from './session.mjs'
 
 const adminPassword = process.env.CORVEX_ADMIN_PASSWORD || 'Corvex#Test2026'
 const roleName = '档案员'
@@ -485,7 +484,7 @@ export const tests = [
         const found = await call(t.page, 'GET:/system/user/list', { pageNum: 1, pageSize: 50, userName: name })
         for (const u of (found.rows || []).filter((u) => u.userName === name)) await call(t.page, 'DELETE:/system/user/' + u.userId)
       }
-      const dir = mkdtempSync(join(tmpdir(), 'corvex-import-'))
+      const dir = mkdtempSync(join(workDir, 'import-'))
       const bad = join(dir, 'bad.XLSX')
       writeFileSync(
         bad,
