@@ -50,6 +50,9 @@ protected:
     }
     void TearDown() override {
         StopAutoBackup();
+        // A stopped loop may still be inside a backup: the folder goes only once it has ended.
+        EXPECT_TRUE(eventually([] { return RunningAutoBackupLoops() == 0; }, std::chrono::seconds(10)))
+            << "an automatic backup outlived its test";
         SetAutoBackupPeriod(std::chrono::seconds(60));
         SetRestoreHook(nullptr);
         ResetClock();
