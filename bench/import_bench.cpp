@@ -58,6 +58,17 @@ void expectMsg(benchmark::State& state, const std::string& answer, const std::st
     if (Json::parse(answer).value("msg", "") != msg) state.SkipWithError(answer.substr(0, 300).c_str());
 }
 
+// Times the import call alone; its answer is checked outside the timing.
+void timeImport(benchmark::State& state, corvex::App& app, const std::string& route, const std::string& body,
+                const std::string& msg) {
+    for (auto _ : state) {
+        std::string answer = app.ApiCall(route, body);
+        state.PauseTiming();
+        expectMsg(state, answer, msg);
+        state.ResumeTiming();
+    }
+}
+
 void BM_MemoryOfImportWithHugeSharedStrings(benchmark::State& state) {
     bench::BenchApp f(CORVEX_BINARY_DIR "/corvexarc.db");
     std::string data;
@@ -89,24 +100,14 @@ void BM_SecondDictionaryImportOf100000Rows(benchmark::State& state) {
     const std::string first = importBody(columnWorkbook(f.dir + "/first.xlsx", "民族类型", "甲", 100000));
     const std::string second = importBody(columnWorkbook(f.dir + "/second.xlsx", "民族类型", "乙", 100000));
     expectMsg(state, f.app->ApiCall("POST:/baseset/nation/importData", first), "成功导入100000条数据");
-    for (auto _ : state) {
-        std::string answer = f.app->ApiCall("POST:/baseset/nation/importData", second);
-        state.PauseTiming();
-        expectMsg(state, answer, "成功导入100000条数据");
-        state.ResumeTiming();
-    }
+    timeImport(state, *f.app, "POST:/baseset/nation/importData", second, "成功导入100000条数据");
 }
 BENCHMARK(BM_SecondDictionaryImportOf100000Rows)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_UserImportOf10000Rows(benchmark::State& state) {
     bench::BenchApp f(CORVEX_BINARY_DIR "/corvexarc.db");
     const std::string body = importBody(columnWorkbook(f.dir + "/users.xlsx", "用户账号", "user", 10000, "用户昵称"));
-    for (auto _ : state) {
-        std::string answer = f.app->ApiCall("POST:/system/user/importData", body);
-        state.PauseTiming();
-        expectMsg(state, answer, "导入成功，共 10000 条数据");
-        state.ResumeTiming();
-    }
+    timeImport(state, *f.app, "POST:/system/user/importData", body, "导入成功，共 10000 条数据");
 }
 BENCHMARK(BM_UserImportOf10000Rows)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -194,12 +194,6 @@ bool blankRow(const std::vector<std::string>& row) {
 
 std::string rowText(int64_t row) { return "第 " + std::to_string(row) + " 行"; }
 
-Answer rowErrors(const std::vector<std::string>& errors) {
-    ImportErrors listed;
-    for (const auto& e : errors) listed.Add(e);
-    return errorMsg("导入失败，共 " + std::to_string(listed.Count()) + " 条错误：<br/>" + listed.Joined());
-}
-
 // A decimal number; anything else (a thousands separator, letters) leaves 0.
 double salaryOf(const std::string& text) {
     const char* b = text.data();
@@ -299,7 +293,7 @@ Answer ContractsAPI::handleContractsImport(const std::string& body) {
         c.SpecialTerms = cell("特别条款");
         kept.push_back({n, std::move(c)});
     }
-    if (!errors.empty()) return rowErrors(errors);
+    if (!errors.empty()) return importErrorsAnswer(errors, "条错误");
     if (kept.empty()) return errorMsg("没有有效数据");
 
     std::map<std::string, int64_t> firstRow;
@@ -404,7 +398,7 @@ Answer ContractsAPI::handleContractsTerminationImport(const std::string& body) {
         t.Remarks = cell("备注");
         kept.push_back(std::move(t));
     }
-    if (!errors.empty()) return rowErrors(errors);
+    if (!errors.empty()) return importErrorsAnswer(errors, "条错误");
     if (kept.empty()) return errorMsg("没有有效数据");
 
     auto inserted = contracts->BatchCreateContractsTermination(kept);

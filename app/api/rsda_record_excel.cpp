@@ -90,10 +90,10 @@ void mapRowByKeys(const std::vector<std::string>& keys, const std::vector<std::s
         if (!keys[i].empty()) row[keys[i]] = cells[i];
 }
 
-Answer importErrorsAnswer(const std::vector<std::string>& errors) {
+Answer importErrorsAnswer(const std::vector<std::string>& errors, const char* counted) {
     ImportErrors listed;
     for (const auto& e : errors) listed.Add(e);
-    return errorMsg("导入失败，共 " + std::to_string(listed.Count()) + " 条数据错误：<br/>" + listed.Joined());
+    return errorMsg("导入失败，共 " + std::to_string(listed.Count()) + " " + counted + "：<br/>" + listed.Joined());
 }
 
 std::optional<Answer> oversizedCellsAnswer(const XlsxRows& rows) {

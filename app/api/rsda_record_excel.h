@@ -61,8 +61,9 @@ bool isBlankRow(const std::vector<std::string>& cells);
 void mapRowByKeys(const std::vector<std::string>& keys, const std::vector<std::string>& cells, ImportRow& row);
 
 // {500, "导入失败，共 %d 条数据错误：<br/>…"} with the errors numbered "%d、%s",
-// the first ImportErrors::kMaxListed of them listed.
-Answer importErrorsAnswer(const std::vector<std::string>& errors);
+// the first ImportErrors::kMaxListed of them listed; `counted` names what is
+// counted ("条错误" in the contract imports).
+Answer importErrorsAnswer(const std::vector<std::string>& errors, const char* counted = "条数据错误");
 
 // The rows holding a cell longer than a cell holds, as importErrorsAnswer
 // answers them ("第 %d 行的<header caption>不能超过32767个字符"); nothing when

@@ -847,6 +847,21 @@ const char* const kLoginPageShown =
 
 // The start of a page script that logs in as admin through the bridge:
 // `call(route, body)` gives an answer as an object, `login` the login's.
+// The program runs in its application folder; the test's own folder comes
+// back when the test ends, on every path out of it.
+class InAppFolder {
+public:
+    explicit InAppFolder(const std::filesystem::path& dir) : back_(std::filesystem::current_path()) {
+        std::filesystem::current_path(dir);
+    }
+    ~InAppFolder() { std::filesystem::current_path(back_); }
+    InAppFolder(const InAppFolder&) = delete;
+    InAppFolder& operator=(const InAppFolder&) = delete;
+
+private:
+    std::filesystem::path back_;
+};
+
 std::string LoggedInScript(const std::string& password) {
     return "const call = async (r, b) => JSON.parse(await window.corvexBridge.ApiCall(r, JSON.stringify(b)));"
            "const login = await call('POST:/login', {username: 'admin', password: " +
@@ -882,8 +897,7 @@ TEST_F(WindowTest, PersonnelPrintPreviewOpensAndItsPrintControlBringsUpThePrintD
     std::string password;
     const auto appDir = CopyShippedApp(password);
     if (!appDir) GTEST_SKIP() << "no shipped database or built page";
-    const auto workDir = std::filesystem::current_path();
-    std::filesystem::current_path(*appDir);
+    InAppFolder inApp(*appDir);
 
     XClient x;
     ASSERT_TRUE(x.Open(display_->display()));
@@ -896,13 +910,11 @@ TEST_F(WindowTest, PersonnelPrintPreviewOpensAndItsPrintControlBringsUpThePrintD
         auto waitFor = [&](const std::string& condition) { return WaitForPage(w, condition); };
         seen["login"] = waitFor(kLoginPageShown);
         seen["login"] += w.Eval(
-            "const answer = JSON.parse(await window.corvexBridge.ApiCall('POST:/login', JSON.stringify({username: 'admin', password: " +
-            nlohmann::json(password).dump() +
-            "})));"
+            LoggedInScript(password) +
             "const person = {bid: 'W001', name: '张三丰', sex: '男', nation: '汉', address: '广西南宁市青秀区', grjl: '1990年参加工作',"
             "  createTime: '2025-01-02', gl: 0, bdwgl: 0, hksfgk: true, sflz: false, avatar: ''};"
-            "const added = JSON.parse(await window.corvexBridge.ApiCall('POST:/rsda/baseinfo/addBaseInfo', JSON.stringify(person)));"
-            "location.hash = '#/files/baseinfo'; return ' ' + answer.code + ' ' + added.code;");
+            "const added = await call('POST:/rsda/baseinfo/addBaseInfo', person);"
+            "location.hash = '#/files/baseinfo'; return ' ' + login.code + ' ' + added.code;");
         seen["list"] = waitFor("[...document.querySelectorAll('.baseinfo-table .el-table__row')].some((r) => r.textContent.includes('W001'))");
         // 报表打印 → 打印当前页人员档案资料 → 确 定
         w.Eval("document.querySelector('.menu-print .el-button').click(); return 'ok';");
@@ -929,7 +941,6 @@ TEST_F(WindowTest, PersonnelPrintPreviewOpensAndItsPrintControlBringsUpThePrintD
         w.ForceClose();
     });
     app.DrainPendingWrites();
-    std::filesystem::current_path(workDir);
     ASSERT_TRUE(run.status().ok()) << run.status().message();
     EXPECT_EQ(seen["login"], "yes 200 200");
     EXPECT_EQ(seen["list"], "yes");
@@ -1021,8 +1032,7 @@ TEST_F(WindowTest, DashboardShowsLoopbackWeatherAndTheReminderPrintPreview) {
         << "ipLocationUrl: " << mock.origin() << "/json\ngeocodingHost: " << mock.origin() << "\nforecastHost: " << mock.origin()
         << "\napiHost: " << mock.origin() << "\napiKey: ABCDE12345\nprojectId: PROJ123456\nprivateKey: |\n"
         << "  -----BEGIN PRIVATE KEY-----\n  MC4CAQAwBQYDK2VwBCIEIJ1hsZ3v/VpguoRK9JLsLMREScVpezJpGXA7rAMcrn9g\n  -----END PRIVATE KEY-----\n";
-    const auto workDir = std::filesystem::current_path();
-    std::filesystem::current_path(*appDir);
+    InAppFolder inApp(*appDir);
 
     App app(appDir->string());
     WindowRun run(tmp_.path().string(), FindPageAsset);
@@ -1064,7 +1074,6 @@ TEST_F(WindowTest, DashboardShowsLoopbackWeatherAndTheReminderPrintPreview) {
         w.ForceClose();
     });
     app.DrainPendingWrites();
-    std::filesystem::current_path(workDir);
     ASSERT_TRUE(run.status().ok()) << run.status().message();
     EXPECT_EQ(seen["login"], "yes 200 200 200 200 200");
     EXPECT_EQ(seen["weather"], "yes true  雷阵雨，21°C，祝您工作愉快！ ");
@@ -1102,8 +1111,7 @@ TEST_F(WindowTest, ContractAttachmentKindsAreTakenByTheirTypeInTheWindow) {
     std::string password;
     const auto appDir = CopyShippedApp(password);
     if (!appDir) GTEST_SKIP() << "no shipped database or built page";
-    const auto workDir = std::filesystem::current_path();
-    std::filesystem::current_path(*appDir);
+    InAppFolder inApp(*appDir);
     const auto files = tmp_.path() / "files";
     std::filesystem::create_directories(files);
     const std::vector<std::string> allowed = {"jpg", "jpeg", "png", "bmp", "gif", "pdf", "txt", "md", "doc", "docx", "xls", "xlsx"};
@@ -1159,7 +1167,6 @@ TEST_F(WindowTest, ContractAttachmentKindsAreTakenByTheirTypeInTheWindow) {
         w.ForceClose();
     });
     app.DrainPendingWrites();
-    std::filesystem::current_path(workDir);
     ASSERT_TRUE(run.status().ok()) << run.status().message();
     std::cout << "MIME types the window reported:\n" << reported << "\n";
     EXPECT_EQ(seen["login"], "yes 200 200");
