@@ -6,7 +6,6 @@
 #include <mutex>
 #include <shared_mutex>
 
-#include "app/api/current_user.h"
 #include "app/api/dispatcher.h"
 #include "app/service/database/database_backup.h"
 #include "app/service/database/restore_gate.h"
@@ -15,6 +14,7 @@
 #include "app/service/system/logininfor_service.h"
 #include "config/config.h"
 #include "framework/dal/migrate.h"
+#include "framework/session/current_user.h"
 #include "platform/desktop.h"
 
 namespace corvex {

@@ -74,7 +74,7 @@ int main() {
         return 1;
     }
 
-    corvex::SetAppDir(appDir.string());
+    corvex::SetExeDir(appDir.string());
     // Stored files resolve against the application folder, wherever the
     // program was started from.
     if (::chdir(appDir.c_str()) != 0) {

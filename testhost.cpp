@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "启动失败\n数据库文件不存在: corvexarc.db\n\n请确保数据库文件存在于程序目录中\n");
         return 1;
     }
-    corvex::SetAppDir(appDir);
+    corvex::SetExeDir(appDir);
     if (chdir(appDir.c_str()) != 0) return 1;
     // A folder of this run's own for the import work files: several hosts may
     // run at once, and none may empty the program's folder.

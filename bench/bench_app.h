@@ -12,9 +12,9 @@
 #include <memory>
 #include <string>
 
-#include "app/api/current_user.h"
 #include "application.h"
 #include "framework/datetime/datetime.h"
+#include "framework/session/current_user.h"
 
 namespace bench {
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 
 #include <yaml-cpp/yaml.h>
 
@@ -9,7 +10,8 @@ namespace corvex {
 namespace {
 
 Config g_config;
-std::string g_appDir = ".";
+std::mutex g_exeDirMutex;
+std::string g_exeDir;
 
 std::string scalarOr(const YAML::Node& section, const char* key, const std::string& fallback) {
     if (!section || !section.IsMap()) return fallback;
@@ -63,7 +65,14 @@ const Config& AppConfig() {
     return g_config;
 }
 
-void SetAppDir(const std::string& dir) { g_appDir = dir; }
-const std::string& AppDir() { return g_appDir; }
+void SetExeDir(const std::string& folder) {
+    std::lock_guard lock(g_exeDirMutex);
+    g_exeDir = folder;
+}
+
+std::string ExeDir() {
+    std::lock_guard lock(g_exeDirMutex);
+    return g_exeDir.empty() ? "." : g_exeDir;
+}
 
 }  // namespace corvex

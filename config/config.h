@@ -27,8 +27,9 @@ Result<Config> DecodeConfig(const std::string& yamlText);
 void InitConfig();
 const Config& AppConfig();
 
-// The application folder, fixed once at start.
-void SetAppDir(const std::string& dir);
-const std::string& AppDir();
+// The application folder: the database, uploads and settings are found
+// against it. Set at start and by tests; "." until then.
+void SetExeDir(const std::string& folder);
+std::string ExeDir();
 
 }  // namespace corvex

@@ -9,12 +9,12 @@
 #include <future>
 #include <thread>
 
-#include "app/api/current_user.h"
 #include "app/model/system/sys_log.h"
 #include "app/service/database/database_backup.h"
 #include "app/service/database/restore_hook.h"
 #include "app/service/system/log_writer.h"
 #include "framework/dal/database.h"
+#include "framework/session/current_user.h"
 #include "tests/support/temp_folder.h"
 
 namespace corvex {

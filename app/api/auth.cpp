@@ -1,6 +1,5 @@
 #include "app/api/auth.h"
 
-#include "app/api/current_user.h"
 #include "app/api/permission.h"
 #include "app/dto/system/auth_dto.h"
 #include "app/model/system/sys_user.h"
@@ -11,6 +10,7 @@
 #include "app/service/system/user_service.h"
 #include "common/password/password.h"
 #include "common/utils/tree.h"
+#include "framework/session/current_user.h"
 
 namespace corvex {
 

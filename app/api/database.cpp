@@ -1,8 +1,9 @@
 #include "app/api/database.h"
 
-#include "app/api/current_user.h"
 #include "app/api/dispatcher.h"
 #include "app/model/system/sys_user.h"
+#include "config/config.h"
+#include "framework/session/current_user.h"
 
 namespace corvex {
 

@@ -5,17 +5,14 @@
 #include "app/api/auth.h"
 #include "app/api/baseset.h"
 #include "app/api/common.h"
-#include "app/api/current_user.h"
 #include "app/api/database.h"
 #include "app/api/rsda.h"
 #include "app/api/system.h"
+#include "framework/session/current_user.h"
 
 namespace corvex {
 
 namespace {
-
-std::mutex g_exeDirMutex;
-std::string g_exeDir;
 
 Segments splitPath(const std::string& path) {
     Segments out;
@@ -45,16 +42,6 @@ bool answersWithoutLogin(const std::string& module, const Segments& rest) {
 }
 
 }  // namespace
-
-void SetExeDir(const std::string& folder) {
-    std::lock_guard lock(g_exeDirMutex);
-    g_exeDir = folder;
-}
-
-std::string ExeDir() {
-    std::lock_guard lock(g_exeDirMutex);
-    return g_exeDir.empty() ? "." : g_exeDir;
-}
 
 std::shared_ptr<API> NewAPI() {
     auto api = std::make_shared<API>();

@@ -37,8 +37,4 @@ bool IsRestoreRoute(const std::string& path);
 // "DELETE" followed by a colon; anything else is a GET of the whole text.
 std::pair<std::string, std::string> SplitRouteText(const std::string& route);
 
-// The application folder as the request layer resolves paths against it.
-void SetExeDir(const std::string& folder);
-std::string ExeDir();
-
 }  // namespace corvex

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "app/api/common.h"
-#include "app/api/current_user.h"
 #include "app/api/route_table.h"
 #include "app/service/system/parse_ids.h"
 #include "app/service/system/role_service.h"
 #include "app/service/system/user_service.h"
+#include "framework/session/current_user.h"
 
 namespace corvex {
 

@@ -3,7 +3,6 @@
 // and the two batch updates.
 #include "app/api/rsda_baseinfo.h"
 
-#include "app/api/current_user.h"
 #include "app/api/request_body.h"
 #include "app/service/baseset/department_service.h"
 #include "app/service/baseset/text_helpers.h"
@@ -14,6 +13,7 @@
 #include "common/utils/text_limits.h"
 #include "common/utils/tree.h"
 #include "common/utils/value_helpers.h"
+#include "framework/session/current_user.h"
 
 namespace corvex {
 

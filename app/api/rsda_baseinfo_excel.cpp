@@ -2,7 +2,6 @@
 // column-display rows of "baseinfo", and the all-or-nothing import.
 #include <map>
 
-#include "app/api/current_user.h"
 #include "app/api/rsda_baseinfo.h"
 #include "app/dto/system/user_dto.h"
 #include "app/service/rsda/baseinfo_service.h"
@@ -10,6 +9,7 @@
 #include "app/service/system/operlog_service.h"
 #include "common/utils/base64.h"
 #include "common/utils/value_helpers.h"
+#include "framework/session/current_user.h"
 
 namespace corvex {
 

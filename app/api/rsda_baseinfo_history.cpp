@@ -1,12 +1,12 @@
 // Transfers and resignations: the writes, the undo by deleting history rows,
 // and the two history lists with their exports.
-#include "app/api/current_user.h"
 #include "app/api/rsda_baseinfo.h"
 #include "app/service/rsda/baseinfo_service.h"
 #include "app/service/system/fieldshow_service.h"
 #include "app/service/system/operlog_service.h"
 #include "app/service/system/parse_ids.h"
 #include "common/utils/value_helpers.h"
+#include "framework/session/current_user.h"
 
 namespace corvex {
 

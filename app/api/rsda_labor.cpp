@@ -9,6 +9,7 @@
 #include "app/service/system/parse_ids.h"
 #include "common/utils/stored_files.h"
 #include "common/utils/value_helpers.h"
+#include "config/config.h"
 
 namespace corvex {
 

@@ -9,6 +9,7 @@
 #include "app/service/rsda/record_kinds.h"
 #include "app/service/system/export_support.h"
 #include "common/utils/stored_files.h"
+#include "config/config.h"
 
 namespace corvex {
 

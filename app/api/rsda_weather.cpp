@@ -3,6 +3,7 @@
 #include "app/api/dispatcher.h"
 #include "app/service/rsda/weather_settings.h"
 #include "app/service/rsda/weather_token.h"
+#include "config/config.h"
 #include "framework/datetime/datetime.h"
 
 namespace corvex {

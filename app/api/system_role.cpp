@@ -2,17 +2,17 @@
 // the members of a role.
 #include <algorithm>
 
-#include "app/api/current_user.h"
 #include "app/api/permission.h"
 #include "app/api/system.h"
 #include "app/dto/system/role_dto.h"
 #include "app/dto/system/user_dto.h"
+#include "app/service/system/export_support.h"
 #include "app/service/system/operlog_service.h"
 #include "app/service/system/parse_ids.h"
-#include "app/service/system/export_support.h"
 #include "app/service/system/role_service.h"
 #include "app/service/system/user_service.h"
 #include "common/utils/text_limits.h"
+#include "framework/session/current_user.h"
 
 namespace corvex {
 

@@ -10,6 +10,7 @@
 #include "app/service/system/setting_service.h"
 #include "common/utils/base64.h"
 #include "common/utils/stored_files.h"
+#include "config/config.h"
 #include "framework/datetime/clock.h"
 #include "platform/desktop.h"
 

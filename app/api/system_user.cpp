@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "app/api/common.h"
-#include "app/api/current_user.h"
 #include "app/api/dispatcher.h"
 #include "app/api/permission.h"
 #include "app/api/request_body.h"
@@ -30,6 +29,7 @@
 #include "common/utils/xlsx_reader.h"
 #include "config/config.h"
 #include "framework/datetime/clock.h"
+#include "framework/session/current_user.h"
 
 namespace corvex {
 

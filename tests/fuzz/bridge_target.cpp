@@ -17,11 +17,11 @@
 #include <memory>
 #include <string>
 
-#include "app/api/current_user.h"
 #include "app/service/database/database_backup.h"
 #include "app/service/system/log_writer.h"
 #include "application.h"
 #include "config/config.h"
+#include "framework/session/current_user.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (::chdir(g_dir.c_str()) != 0) fail("cannot enter the app folder");
 
     corvex::InitConfig();
-    corvex::SetAppDir(g_dir);
+    corvex::SetExeDir(g_dir);
     g_app = new corvex::App(g_dir);  // lives as long as the process
     g_app->Startup(&g_runtime);
     corvex::StopAutoBackup();

@@ -23,13 +23,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/api/current_user.h"
 #include "app/service/database/database_backup.h"
 #include "app/service/database/restore_hook.h"
 #include "app/service/system/log_writer.h"
 #include "application.h"
 #include "common/utils/base64.h"
 #include "framework/dal/database.h"
+#include "framework/session/current_user.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/text_workbook.h"
 

@@ -362,7 +362,7 @@ protected:
         std::ifstream in(passwordFile);
         std::getline(in, password);
         InitConfig();
-        SetAppDir(appDir.string());
+        SetExeDir(appDir.string());
         return appDir;
     }
 

@@ -17,12 +17,12 @@
 #include <string>
 #include <vector>
 
-#include "app/api/current_user.h"
 #include "app/api/dispatcher.h"
 #include "app/model/system/fieldshow.h"
 #include "app/model/system/sys_menu.h"
 #include "common/password/password.h"
 #include "framework/dal/migrate.h"
+#include "framework/session/current_user.h"
 #include "tests/support/temp_folder.h"
 
 extern char** environ;

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "app/api/dispatcher.h"
 #include "app/model/rsda/contracts.h"
 #include "app/service/baseset/text_helpers.h"
 #include "app/service/rsda/baseinfo_query.h"

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <optional>
 
-#include "app/api/dispatcher.h"
 #include "app/service/system/parse_ids.h"
 #include "common/utils/stored_files.h"
+#include "config/config.h"
 #include "framework/datetime/clock.h"
 
 namespace corvex {

@@ -2,7 +2,6 @@
 
 #include <iostream>
 
-#include "app/api/dispatcher.h"
 #include "common/utils/stored_files.h"
 #include "config/config.h"
 

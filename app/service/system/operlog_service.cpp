@@ -1,11 +1,11 @@
 #include "app/service/system/operlog_service.h"
 
-#include "app/api/current_user.h"
 #include "app/model/system/sys_log.h"
 #include "app/service/system/log_query.h"
 #include "app/service/system/log_writer.h"
 #include "app/service/system/parse_ids.h"
 #include "common/utils/text_limits.h"
+#include "framework/session/current_user.h"
 
 namespace corvex {
 

@@ -4,10 +4,10 @@
 #include <charconv>
 #include <cstdio>
 
-#include "app/api/dispatcher.h"
 #include "app/model/system/sys_user.h"
 #include "app/service/system/parse_ids.h"
 #include "common/utils/stored_files.h"
+#include "config/config.h"
 #include "framework/dal/stored_values.h"
 
 namespace corvex {

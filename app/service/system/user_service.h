@@ -8,10 +8,10 @@
 #include <unordered_set>
 #include <vector>
 
-#include "app/api/current_user.h"
 #include "app/dto/system/user_dto.h"
 #include "framework/dal/database.h"
 #include "framework/result/result.h"
+#include "framework/session/current_user.h"
 
 namespace corvex {
 

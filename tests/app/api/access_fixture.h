@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "app/api/current_user.h"
 #include "app/api/dispatcher.h"
 #include "app/model/system/sys_log.h"
 #include "app/model/system/sys_menu.h"
@@ -21,7 +20,9 @@
 #include "app/service/system/log_writer.h"
 #include "common/password/password.h"
 #include "common/utils/xlsx_reader.h"
+#include "config/config.h"
 #include "framework/dal/migrate.h"
+#include "framework/session/current_user.h"
 #include "tests/support/temp_folder.h"
 
 namespace corvex::testing {

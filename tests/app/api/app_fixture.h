@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "app/api/current_user.h"
 #include "app/model/system/sys_menu.h"
 #include "app/model/system/sys_role.h"
 #include "app/model/system/sys_user.h"
@@ -21,6 +20,7 @@
 #include "app/service/system/log_writer.h"
 #include "application.h"
 #include "framework/datetime/clock.h"
+#include "framework/session/current_user.h"
 #include "tests/support/temp_folder.h"
 
 namespace corvex::testing {

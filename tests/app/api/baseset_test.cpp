@@ -14,12 +14,12 @@
 #include <optional>
 #include <tuple>
 
-#include "app/api/current_user.h"
 #include "app/api/dispatcher.h"
 #include "app/model/system/sys_log.h"
 #include "app/service/system/log_writer.h"
 #include "common/utils/xlsx_reader.h"
 #include "framework/dal/migrate.h"
+#include "framework/session/current_user.h"
 #include "tests/fixtures/xlsx/xlsx_test_support.h"
 #include "tests/support/statement_counter.h"
 #include "tests/support/temp_folder.h"

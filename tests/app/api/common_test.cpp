@@ -10,9 +10,10 @@
 #include <fstream>
 #include <thread>
 
-#include "app/api/current_user.h"
 #include "app/api/dispatcher.h"
+#include "config/config.h"
 #include "framework/dal/migrate.h"
+#include "framework/session/current_user.h"
 #include "tests/support/temp_folder.h"
 
 namespace corvex {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/api/current_user.h"
 #include "framework/dal/migrate.h"
+#include "framework/session/current_user.h"
 #include "tests/support/temp_folder.h"
 
 namespace corvex {

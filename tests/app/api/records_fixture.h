@@ -10,14 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "app/api/current_user.h"
 #include "app/api/dispatcher.h"
 #include "app/model/rsda/baseinfo.h"
 #include "app/model/system/sys_menu.h"
 #include "app/model/system/sys_role.h"
 #include "app/model/system/sys_user.h"
+#include "config/config.h"
 #include "framework/dal/migrate.h"
 #include "framework/datetime/clock.h"
+#include "framework/session/current_user.h"
 #include "tests/app/api/access_fixture.h"
 #include "tests/support/temp_folder.h"
 

@@ -11,7 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/api/current_user.h"
 #include "app/service/database/database_backup.h"
 #include "app/service/database/restore_hook.h"
 #include "app/service/system/log_writer.h"
@@ -19,6 +18,7 @@
 #include "common/utils/base64.h"
 #include "framework/dal/database.h"
 #include "framework/datetime/clock.h"
+#include "framework/session/current_user.h"
 #include "tests/support/temp_folder.h"
 
 namespace corvex::testing {

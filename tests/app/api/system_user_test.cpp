@@ -9,7 +9,6 @@
 #include <sstream>
 #include <thread>
 
-#include "app/api/current_user.h"
 #include "app/api/dispatcher.h"
 #include "app/api/system.h"
 #include "app/model/system/sys_log.h"
@@ -22,6 +21,7 @@
 #include "common/utils/xlsx_reader.h"
 #include "config/config.h"
 #include "framework/dal/migrate.h"
+#include "framework/session/current_user.h"
 #include "tests/fixtures/xlsx/xlsx_test_support.h"
 #include "tests/support/statement_counter.h"
 #include "tests/support/temp_folder.h"

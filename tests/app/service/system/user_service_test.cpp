@@ -10,6 +10,7 @@
 #include "app/model/system/sys_role.h"
 #include "app/model/system/sys_user.h"
 #include "app/service/system/parse_ids.h"
+#include "config/config.h"
 #include "framework/dal/migrate.h"
 #include "tests/support/temp_folder.h"
 

@@ -1,4 +1,4 @@
-#include "app/api/current_user.h"
+#include "framework/session/current_user.h"
 
 #include <mutex>
 #include <shared_mutex>
