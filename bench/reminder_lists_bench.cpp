@@ -161,7 +161,8 @@ void BM_ReviewBare(benchmark::State& state) {
     const bool range = state.range(0);
     const std::string kept = "SELECT c_id FROM certificate_review WHERE " + keptEvents("planned_review_date", -365, 30, range);
     runBare(state,
-            "SELECT c_id, planned_review_date FROM certificate_review WHERE planned_review_date IS NOT NULL ORDER BY id",
+            "SELECT c_id, planned_review_date FROM certificate_review WHERE planned_review_date IS NOT NULL "
+            "AND (review_date IS NULL OR review_date = '') ORDER BY id",
             {{"SELECT id, bid, c_name, c_number, c_type, start_date, end_date FROM certificate "
               "WHERE id IN (SELECT value FROM json_each(?)) ORDER BY id",
               keysOf(kept, false)},

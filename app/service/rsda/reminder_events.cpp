@@ -177,9 +177,10 @@ std::vector<ContractEvent> ReminderEvents::contracts(const ReminderFilter& filte
 
 std::vector<ReviewEvent> ReminderEvents::reviews(const ReminderFilter& filter) {
     std::vector<ReviewEvent> out;
+    // A review that took place (it holds its review date) is done with.
     Status read = db_.ForEachRow(
         "SELECT c_id, planned_review_date FROM certificate_review "
-        "WHERE planned_review_date IS NOT NULL ORDER BY id",
+        "WHERE planned_review_date IS NOT NULL AND (review_date IS NULL OR review_date = '') ORDER BY id",
         {}, [&](const RowView& r) {
             const std::string_view planned = r.text(1);
             if (planned.empty()) return;

@@ -139,7 +139,7 @@ public:
 
     std::vector<BirthdayEvent> birthdays(const ReminderFilter& filter);  // people in service
     std::vector<ContractEvent> contracts(const ReminderFilter& filter);  // contracts in force
-    std::vector<ReviewEvent> reviews(const ReminderFilter& filter);      // every planned review
+    std::vector<ReviewEvent> reviews(const ReminderFilter& filter);      // planned reviews not yet held
     std::vector<LeaveEvent> leaves(const ReminderFilter& filter);        // leave not yet returned
 
     // By employee number, resigned people included.

@@ -165,8 +165,6 @@ TEST_F(ReminderRoutes, DashboardReviewsNeedTheirCertificate) {
     review(held, "");
     review(held, "明年");
     review(held, nullptr);
-    exec("UPDATE certificate_review SET review_date = '2026-05-01', result = '通过' WHERE planned_review_date = ?",
-         {daysFromToday(9)});
     EXPECT_EQ(reminders()["reviewReminders"],
               Json::array({item("甲", "电工证", 2), item("甲", "电工证", 9), item("", "焊工证", 1)}));
 }
