@@ -112,10 +112,13 @@ std::string keysOf(const std::string& sql, bool quoted) {
 }
 
 // The events a list keeps: inside its window (`lowest` to `highest` days from
-// today) or, for the whole-year range, all of them.
+// today) or, for the whole-year range, those of this year.
 std::string keptEvents(const std::string& dateColumn, int lowest, int highest, bool range) {
-    if (range) return "1";
     auto& f = fixture();
+    if (range) {
+        const std::string year = std::to_string(f.today.Year());
+        return dateColumn + " BETWEEN '" + year + "-01-01' AND '" + year + "-12-31'";
+    }
     return dateColumn + " BETWEEN '" + dayText(f.today, lowest) + "' AND '" + dayText(f.today, highest) + "'";
 }
 
