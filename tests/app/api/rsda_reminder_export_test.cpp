@@ -110,7 +110,7 @@ TEST_F(ReminderExports, SheetsHeadersStylesWidthsAndCellKinds) {
             }
         }
     }
-    EXPECT_EQ(inspect(exportOf("exportLeaveReminders"))["cells"]["G2"]["value"], 3);
+    EXPECT_EQ(inspect(exportOf("exportLeaveReminders"))["cells"]["G2"]["value"], 4);
 }
 
 TEST_F(ReminderExports, RowsAndDueDayTexts) {
@@ -137,8 +137,8 @@ TEST_F(ReminderExports, RowsAndDueDayTexts) {
     EXPECT_EQ(review[3][8], "1天后");
     XlsxRows leave = rowsOf(exportOf("exportLeaveReminders"));
     ASSERT_EQ(leave.size(), 5u);
-    EXPECT_EQ(leave[2], (std::vector<std::string>{"1", "人1", "研发", "年假", d0, d0, "0", "今天"}));
-    EXPECT_EQ(leave[4], (std::vector<std::string>{"3", "人3", "研发", "年假", daysFromToday(3), d6, "3", "6天后"}));
+    EXPECT_EQ(leave[2], (std::vector<std::string>{"1", "人1", "研发", "年假", d0, d0, "1", "今天"}));
+    EXPECT_EQ(leave[4], (std::vector<std::string>{"3", "人3", "研发", "年假", daysFromToday(3), d6, "4", "6天后"}));
 }
 
 TEST_F(ReminderExports, CarriedOutReviewsRemindNowhere) {

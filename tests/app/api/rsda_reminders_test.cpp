@@ -326,25 +326,26 @@ TEST_F(ReminderRoutes, ListRowsCarryEveryKeyInOrder) {
         {"bid":"1","name":"甲新","cName":"电工证","cNumber":"DG-1","cType":"特种","issueDate":"2020-01-02","endDate":"2030-01-02","plannedReviewDate":"2026-05-25","daysUntil":10},
         {"bid":"9","name":"","cName":"焊工证","cNumber":"","cType":"","issueDate":"","endDate":"","plannedReviewDate":"2026-05-26","daysUntil":11}])"));
     EXPECT_EQ(list("leaveRemindersList")["rows"], Json::parse(R"([
-        {"bid":"1","name":"甲新","department":"质检","leaveType":"年假","leaveStartDate":"2026-05-10","leaveEndDate":"2026-05-16","leaveDays":6,"daysUntil":1},
+        {"bid":"1","name":"甲新","department":"质检","leaveType":"年假","leaveStartDate":"2026-05-10","leaveEndDate":"2026-05-16","leaveDays":7,"daysUntil":1},
         {"bid":"9","name":"","department":"","leaveType":"病假","leaveStartDate":"","leaveEndDate":"2026-05-17","leaveDays":0,"daysUntil":2}])"));
 }
 
-TEST_F(ReminderRoutes, LeaveDaysCountCalendarDays) {
+TEST_F(ReminderRoutes, LeaveDaysCountBothEndsAsTheLeaveListDoes) {
     struct Case {
         const char* start;
         const char* end;
         int64_t days;
     };
-    const std::vector<Case> cases = {{"2026-03-10", "2026-03-12", 2}, {"2026-05-15", "2026-05-15", 0},
-                                     {"2026-05-16", "2026-05-12", 0}, {"2025-12-30", "2026-01-02", 3},
-                                     {"2025-03-29", "2025-03-31", 2}};
-    ZoneGuard zone("Europe/Berlin");  // the clocks go forward on 30 March 2025: 47 hours, still 2 days
+    const std::vector<Case> cases = {{"2026-03-06", "2026-03-08", 3}, {"2026-05-15", "2026-05-15", 1},
+                                     {"2026-05-16", "2026-05-12", 0}, {"2025-12-30", "2026-01-02", 4},
+                                     {"2026-03-28", "2026-03-30", 3}};
+    ZoneGuard zone("Europe/Berlin");  // the clocks go forward on 29 March 2026: 47 hours, still 3 days
     person("1", "甲");
     for (const auto& c : cases) leave("1", c.end, "已批准", {{"leave_start_date", c.start}});
     Json a = list("leaveRemindersList", R"({"startDay":"01-01","endDay":"12-31","pageSize":50})");
     std::map<std::string, int64_t> byStart;
     for (const auto& r : a["rows"]) byStart[r["leaveStartDate"].get<std::string>()] = r["leaveDays"].get<int64_t>();
+    ASSERT_EQ(byStart.size(), cases.size());
     for (const auto& c : cases) EXPECT_EQ(byStart[c.start], c.days) << c.start << " to " << c.end;
 }
 
