@@ -233,10 +233,11 @@ TEST_F(StatCards, MonthEdgesStatusesAndRowsWithoutDates) {
                                                                               {"有效", "2026-06-01"}})
         insert("certificate", {{"bid", "1"}, {"current_status", status}, {"end_date", end}});
 
+    // Every certificate ending in a month counts, also one that has run out or awaits review.
     const Json want = {{"staffTotal", card(11, -2, "本月新增3，上月新增5")},
                        {"laborContract", card(3, 0, "本月新增1，上月新增1")},
                        {"trainingCount", card(4, 2, "本月新增2，上月新增0")},
-                       {"certExpiryCount", card(2, 1, "较上月新增1")}};
+                       {"certExpiryCount", card(4, 3, "较上月新增3")}};
     EXPECT_EQ(cards(), want);
 }
 
@@ -258,10 +259,14 @@ TEST_F(StatCards, CertificateCardTexts) {
                                      {4, 1, card(4, 3, "较上月新增3")},
                                      {1, 4, card(1, -3, "较上月减少3")},
                                      {0, 0, card(0, 0, "需尽快处理持平")}};
+    // The status plays no part: the refresh moves a certificate on as its month goes by.
+    const std::vector<SqlArg> statuses = {"已过期", "待复审", "有效", "即将到期", nullptr};
     for (const auto& c : cases) {
         exec("DELETE FROM certificate");
-        for (int n = 0; n < c.thisMonth; ++n) insert("certificate", {{"current_status", "有效"}, {"end_date", "2026-05-20"}});
-        for (int n = 0; n < c.lastMonth; ++n) insert("certificate", {{"current_status", "即将到期"}, {"end_date", "2026-04-20"}});
+        for (int n = 0; n < c.thisMonth; ++n)
+            insert("certificate", {{"current_status", statuses[n % statuses.size()]}, {"end_date", "2026-05-20"}});
+        for (int n = 0; n < c.lastMonth; ++n)
+            insert("certificate", {{"current_status", statuses[(n + 1) % statuses.size()]}, {"end_date", "2026-04-20"}});
         EXPECT_EQ(cards()["certExpiryCount"], c.want) << c.thisMonth << " / " << c.lastMonth;
     }
 }
