@@ -112,10 +112,13 @@ std::string keysOf(const std::string& sql, bool quoted) {
 }
 
 // The events a list keeps: inside its window (`lowest` to `highest` days from
-// today) or, for the whole-year range, all of them.
+// today) or, for the whole-year range, those of this year.
 std::string keptEvents(const std::string& dateColumn, int lowest, int highest, bool range) {
-    if (range) return "1";
     auto& f = fixture();
+    if (range) {
+        const std::string year = std::to_string(f.today.Year());
+        return dateColumn + " BETWEEN '" + year + "-01-01' AND '" + year + "-12-31'";
+    }
     return dateColumn + " BETWEEN '" + dayText(f.today, lowest) + "' AND '" + dayText(f.today, highest) + "'";
 }
 
@@ -161,7 +164,8 @@ void BM_ReviewBare(benchmark::State& state) {
     const bool range = state.range(0);
     const std::string kept = "SELECT c_id FROM certificate_review WHERE " + keptEvents("planned_review_date", -365, 30, range);
     runBare(state,
-            "SELECT c_id, planned_review_date FROM certificate_review WHERE planned_review_date IS NOT NULL ORDER BY id",
+            "SELECT c_id, planned_review_date FROM certificate_review WHERE planned_review_date IS NOT NULL "
+            "AND (review_date IS NULL OR review_date = '') ORDER BY id",
             {{"SELECT id, bid, c_name, c_number, c_type, start_date, end_date FROM certificate "
               "WHERE id IN (SELECT value FROM json_each(?)) ORDER BY id",
               keysOf(kept, false)},

@@ -1,10 +1,10 @@
 #include "app/service/rsda/contracts_service.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <optional>
 
+#include "app/service/rsda/reminder_events.h"
 #include "app/service/system/parse_ids.h"
 #include "common/utils/stored_files.h"
 #include "config/config.h"
@@ -284,12 +284,9 @@ std::string StatusFromExpiry(const Date& expiry) {
 }
 
 int64_t DaysLeftUntil(const std::string& date) {
-    auto midnight = parseTimeLayout(date, "YYYY-MM-DD");
-    if (!midnight) return 0;
-    TimeValue now = TimeValue::Now();
-    double seconds = static_cast<double>(midnight->Unix() - now.Unix()) +
-                     static_cast<double>(midnight->Nanos() - now.Nanos()) / 1e9;
-    return static_cast<int64_t>(std::trunc(seconds / 3600.0 / 24.0));
+    auto expiry = parseTimeLayout(date, "YYYY-MM-DD");
+    if (!expiry) return 0;
+    return daysBetweenDates(TimeValue::Now(), *expiry);
 }
 
 // ---- contracts ------------------------------------------------------------------

@@ -102,8 +102,8 @@ public:
 
 // "已到期" once local midnight of the expiry date has come (also without a date), else "履行中".
 std::string StatusFromExpiry(const Date& expiry);
-// Whole days from now to local midnight of a "YYYY-MM-DD" date, cut toward
-// zero; 0 for an empty or unreadable text.
+// Calendar days from today to a "YYYY-MM-DD" date, negative once it has
+// passed; 0 for an empty or unreadable text.
 int64_t DaysLeftUntil(const std::string& date);
 
 }  // namespace corvex

@@ -90,7 +90,8 @@ DashboardStatsResponse DashboardService::GetDashboardStats() {
     out.StaffTotal = withTotal("baseinfo", "sflz = ?", {false}, "create_time");
     out.LaborContract = withTotal("contracts", "status = ?", {"履行中"}, "sign_date");
     out.TrainingCount = withTotal("training", "", {}, "start_time");
-    const auto expiring = counts.months("certificate", "current_status IN (?, ?)", {"有效", "即将到期"}, "end_date");
+    // Whatever its status: one that ran out earlier this month is still due this month.
+    const auto expiring = counts.months("certificate", "", {}, "end_date");
     out.CertExpiryCount = buildStatItem(expiring.current, expiring.previous, "需尽快处理");
     return out;
 }

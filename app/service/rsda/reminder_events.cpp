@@ -42,6 +42,14 @@ std::optional<CalendarDay> plainDateText(std::string_view s) {
     return d;
 }
 
+// "MM-DD" as the month and day it names; nothing for another text.
+std::optional<std::pair<int, int>> monthDay(std::string_view s) {
+    if (s.size() != 5 || s[2] != '-') return std::nullopt;
+    const int month = digits(s, 0, 2), day = digits(s, 3, 2);
+    if (month < 1 || month > 12 || day < 1 || day > 31) return std::nullopt;
+    return std::pair{month, day};
+}
+
 // "MM-DD", written without the formatting machinery: a whole-year range asks for it of every event.
 std::array<char, 5> monthDayChars(const CalendarDay& d) {
     auto digit = [](int v) { return static_cast<char>('0' + v % 10); };
@@ -136,6 +144,19 @@ bool ReminderFilter::keeps(const CalendarDay& event, int64_t daysUntil) const {
     return md >= startDay || md <= endDay;  // over the year's end
 }
 
+DayRange ReminderFilter::days(const CalendarDay& today) const {
+    const int64_t todayNumber = today.Number();
+    if (startDay.empty() && endDay.empty()) return {todayNumber + lowest, todayNumber + highest};
+    const auto start = startDay.empty() ? std::pair{1, 1} : monthDay(startDay);
+    const auto end = endDay.empty() ? std::pair{12, 31} : monthDay(endDay);
+    if (!start || !end) return {};
+    const int endYear = *end < *start ? today.year + 1 : today.year;
+    // A day past the month's end starts the range on the day after the month
+    // (02-29 of a common year on 1 March) and ends it on the month's last day.
+    return {CivilDayNumber(today.year, start->first, start->second),
+            CivilDayNumber(endYear, end->first, std::min(end->second, monthLength(endYear, end->first)))};
+}
+
 ReminderEvents::ReminderEvents(Database& db, const TimeValue& today)
     : db_(db), today_(CalendarDay::Of(today)), todayNumber_(today_.Number()) {}
 
@@ -161,14 +182,14 @@ std::vector<BirthdayEvent> ReminderEvents::birthdays(const ReminderFilter& filte
 
 std::vector<ContractEvent> ReminderEvents::contracts(const ReminderFilter& filter) {
     std::vector<ContractEvent> out;
+    const DayRange range = filter.days(today_);
     Status read = db_.ForEachRow(
         "SELECT bid, expiry_date, contract_number, contract_type, sign_date FROM contracts "
         "WHERE status = ? AND expiry_date IS NOT NULL ORDER BY id",
         {"履行中"}, [&](const RowView& r) {
             auto expiry = storedDay(r, 1);
-            if (!expiry) return;
+            if (!expiry || !range.holds(expiry->Number())) return;
             const int64_t days = expiry->Number() - todayNumber_;
-            if (!filter.keeps(*expiry, days)) return;
             out.push_back({text(r, 0), text(r, 2), text(r, 3), storedDay(r, 4), *expiry, days});
         });
     if (!read.ok()) out.clear();
@@ -177,16 +198,17 @@ std::vector<ContractEvent> ReminderEvents::contracts(const ReminderFilter& filte
 
 std::vector<ReviewEvent> ReminderEvents::reviews(const ReminderFilter& filter) {
     std::vector<ReviewEvent> out;
+    const DayRange range = filter.days(today_);
+    // A review that took place (it holds its review date) is done with.
     Status read = db_.ForEachRow(
         "SELECT c_id, planned_review_date FROM certificate_review "
-        "WHERE planned_review_date IS NOT NULL ORDER BY id",
+        "WHERE planned_review_date IS NOT NULL AND (review_date IS NULL OR review_date = '') ORDER BY id",
         {}, [&](const RowView& r) {
             const std::string_view planned = r.text(1);
             if (planned.empty()) return;
             auto day = plannedReviewDay(planned);
-            if (!day) return;
+            if (!day || !range.holds(day->Number())) return;
             const int64_t days = day->Number() - todayNumber_;
-            if (!filter.keeps(*day, days)) return;
             out.push_back({integer(r, 0), std::string(planned), *day, days});
         });
     if (!read.ok()) out.clear();
@@ -195,14 +217,14 @@ std::vector<ReviewEvent> ReminderEvents::reviews(const ReminderFilter& filter) {
 
 std::vector<LeaveEvent> ReminderEvents::leaves(const ReminderFilter& filter) {
     std::vector<LeaveEvent> out;
+    const DayRange range = filter.days(today_);
     Status read = db_.ForEachRow(
         "SELECT bid, leave_type, leave_start_date, leave_end_date FROM leave_manage "
         "WHERE current_status <> ? AND leave_end_date IS NOT NULL ORDER BY id",
         {"已销假"}, [&](const RowView& r) {
             auto end = storedDay(r, 3);
-            if (!end) return;
+            if (!end || !range.holds(end->Number())) return;
             const int64_t days = end->Number() - todayNumber_;
-            if (!filter.keeps(*end, days)) return;
             out.push_back({text(r, 0), text(r, 1), storedDay(r, 2), *end, days});
         });
     if (!read.ok()) out.clear();

@@ -59,16 +59,31 @@ private:
     std::optional<BaseSet> row_;
 };
 
-// Which events a reminder keeps: those whose month-day lies in the range when
-// a bound is given (the year plays no part), else those `lowest` to `highest`
-// days ahead.
+// Calendar days by their CivilDayNumber, both ends included; empty when the
+// last lies before the first.
+struct DayRange {
+    int64_t first = 0;
+    int64_t last = -1;
+
+    bool holds(int64_t day) const { return day >= first && day <= last; }
+};
+
+// Which events a reminder keeps: those in the month-day range ("MM-DD") when a
+// bound is given, else those `lowest` to `highest` days ahead.
 struct ReminderFilter {
     int64_t lowest = 0;
     int64_t highest = 0;
     std::string startDay;
     std::string endDay;
 
+    // Birthdays come back every year, so their range compares the month-day
+    // alone, whatever the year of birth.
     bool keeps(const CalendarDay& event, int64_t daysUntil) const;
+    // Contracts, reviews and leave fall on one date: the range is its days in
+    // today's year, the end rolling into the next year when it falls before the
+    // start, and an open end stopping at that year's first or last day. A bound
+    // that names no month-day keeps nothing.
+    DayRange days(const CalendarDay& today) const;
 };
 
 struct BirthdayEvent {
@@ -139,7 +154,7 @@ public:
 
     std::vector<BirthdayEvent> birthdays(const ReminderFilter& filter);  // people in service
     std::vector<ContractEvent> contracts(const ReminderFilter& filter);  // contracts in force
-    std::vector<ReviewEvent> reviews(const ReminderFilter& filter);      // every planned review
+    std::vector<ReviewEvent> reviews(const ReminderFilter& filter);      // planned reviews not yet held
     std::vector<LeaveEvent> leaves(const ReminderFilter& filter);        // leave not yet returned
 
     // By employee number, resigned people included.

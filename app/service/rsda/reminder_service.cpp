@@ -98,8 +98,8 @@ ReminderPage<LeaveReminderListItem> ReminderService::GetLeaveRemindersList(const
     const auto people = peopleOrNone(events, bidsOf(leaves));
     return run.page(leaves, [&](const LeaveEvent& l) {
         const PersonRef& p = personOf(people, l.bid);
-        // Calendar days from start to end, so a one-day leave counts 0.
-        const int64_t leaveDays = l.start ? std::max<int64_t>(0, l.end.Number() - l.start->Number()) : 0;
+        // Both ends are days of leave, as the leave list counts them.
+        const int64_t leaveDays = l.start ? std::max<int64_t>(0, l.end.Number() - l.start->Number() + 1) : 0;
         return LeaveReminderListItem{l.bid,           p.name,         p.department, l.leaveType,
                                      dayText(l.start), l.end.Text(), leaveDays,    l.daysUntil};
     });

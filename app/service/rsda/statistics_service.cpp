@@ -1,8 +1,11 @@
 #include "app/service/rsda/statistics_service.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <iterator>
 #include <string_view>
+
+#include "app/service/rsda/baseinfo_service.h"
+#include "app/service/rsda/reminder_events.h"
 
 namespace corvex {
 
@@ -20,13 +23,6 @@ bool isDictionaryField(const std::string& type) {
 ChartStatResponse bucket(std::string name, int64_t count, int64_t total) {
     const double share = total == 0 ? 0 : static_cast<double>(count) / static_cast<double>(total) * 100;
     return {std::move(name), count, share};
-}
-
-// The first day of a year as date text.
-std::string januaryFirst(int year) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d-01-01", year);
-    return buf;
 }
 
 }  // namespace
@@ -132,31 +128,29 @@ std::vector<ChartStatResponse> StatisticsService::statByYears(const std::string&
 }
 
 std::vector<ChartStatResponse> StatisticsService::statByAge(int64_t total) {
-    // Birth years as years before this one, both ends counted; -1 leaves that end open.
+    // Completed years on today's date, both ends counted; -1 leaves the upper end open.
     struct Band {
         const char* caption;
-        int earliest;
-        int latest;
+        int youngest;
+        int oldest;
     };
-    constexpr Band kBands[] = {{"20岁以下", 19, -1}, {"20-29岁", 29, 20}, {"30-39岁", 39, 30},
-                               {"40-49岁", 49, 40}, {"50-59岁", 59, 50}, {"60岁以上", -1, 60}};
-    const int year = TimeValue::Now().Year();
+    constexpr Band kBands[] = {{"20岁以下", 0, 19},  {"20-29岁", 20, 29}, {"30-39岁", 30, 39},
+                               {"40-49岁", 40, 49}, {"50-59岁", 50, 59}, {"60岁以上", 60, -1}};
+    int64_t counts[std::size(kBands)] = {};
+    // An age is counted as the working years are, so one born on 20 July is a
+    // year older on 20 July and not before; one read, the bands in memory.
+    Status read = DB_->ForEachRow(
+        "SELECT birth_date FROM baseinfo WHERE sflz = ? AND birth_date IS NOT NULL", {false}, [&](const RowView& r) {
+            auto born = storedDay(r, 0);
+            if (!born) return;
+            const double age = BaseInfoService::calculateWorkingYearsFromDatetime(
+                Date(TimeValue::FromLocal(born->year, born->month, born->day)));
+            for (size_t i = 0; i < std::size(kBands); ++i)
+                if (age >= kBands[i].youngest && (kBands[i].oldest < 0 || age <= kBands[i].oldest)) ++counts[i];
+        });
     std::vector<ChartStatResponse> out;
-    for (const Band& b : kBands) {
-        // Birth dates are date text, so a band is one range of the text: from
-        // 1 January of its earliest year to before 1 January after its latest.
-        std::string where = "birth_date <> ''";
-        SqlArgs args;
-        if (b.earliest >= 0) {
-            where += " AND birth_date >= ?";
-            args.push_back(januaryFirst(year - b.earliest));
-        }
-        if (b.latest >= 0) {
-            where += " AND birth_date < ?";
-            args.push_back(januaryFirst(year - b.latest + 1));
-        }
-        out.push_back(bucket(b.caption, count(where, args), total));
-    }
+    for (size_t i = 0; i < std::size(kBands); ++i)
+        out.push_back(bucket(kBands[i].caption, read.ok() ? counts[i] : 0, total));
     return out;
 }
 

@@ -166,10 +166,10 @@ export const tests = [
       const leave = await openDialog(t, 'leaveReminders', '请销假提醒详情')
       assert.deepEqual(listCalls(calls, 'leave').at(-1), { pageNum: 1, pageSize: 10, startDay: '05-15', endDay: '05-22' })
       assert.deepEqual((await tableRows(leave)).map((r) => [r[0], r[6], r[7]]), [
-        ['D003', '4', '已超期应销假'],
-        ['D008', '2', '明天应销假'],
-        ['D009', '7', '4天后应销假'],
-        ['D010', '13', '6天后应销假']
+        ['D003', '5', '已超期应销假'],
+        ['D008', '3', '明天应销假'],
+        ['D009', '8', '4天后应销假'],
+        ['D010', '14', '6天后应销假']
       ])
       assert.deepEqual((await dueTags(leave)).map((tag) => tag[1]), ['danger', 'warning', 'plain', 'plain'])
       await t.screenshot('reminder-leave')

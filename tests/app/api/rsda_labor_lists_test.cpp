@@ -122,7 +122,7 @@ TEST_F(LaborListsTest, RenewalList) {
                              {"contractNumber", "HT-004"},
                              {"signDate", "2025-01-01"},
                              {"expiryDate", "2025-06-11"},
-                             {"daysLeft", 9},
+                             {"daysLeft", 10},
                              {"salary", 6500.0},
                              {"status", "履行中"},
                              {"startDate", ""},
@@ -200,7 +200,7 @@ TEST_F(LaborListsTest, TimeWindowsCountLocalCalendarDays) {
                });
 }
 
-TEST_F(LaborListsTest, DaysLeftCountToLocalMidnight) {
+TEST_F(LaborListsTest, DaysLeftCountLocalCalendarDays) {
     ASSERT_EQ(TimeValue::FromLocal(2025, 6, 1).Offset(), 8 * 3600) << "run under TZ=Asia/Shanghai";
     exec("UPDATE contracts SET status = '履行中'");
     exec("UPDATE contracts SET expiry_date = '2025-06-01' WHERE id = 1");
@@ -213,14 +213,18 @@ TEST_F(LaborListsTest, DaysLeftCountToLocalMidnight) {
         return out;
     };
     using Days = std::map<std::string, int64_t>;
-    // HT-004 ends 2025-06-11, HT-001 today, HT-002 yesterday, HT-005 on 2025-03-01, HT-003 never.
-    EXPECT_EQ(daysLeft(), (Days{{"HT-001", 0}, {"HT-002", -1}, {"HT-003", 0}, {"HT-004", 9}, {"HT-005", -92}}));
-    SetClock(TimeValue::FromLocal(2025, 6, 1, 7, 0, 0));
-    // At 07:00 the local midnight of yesterday is 31 hours back, a whole day.
-    EXPECT_EQ(daysLeft(), (Days{{"HT-001", 0}, {"HT-002", -1}, {"HT-003", 0}, {"HT-004", 9}, {"HT-005", -92}}));
-    SetClock(TimeValue::FromLocal(2025, 5, 31, 23, 0, 0));
-    EXPECT_EQ(daysLeft()["HT-001"], 0);
-    EXPECT_EQ(daysLeft()["HT-004"], 10);
+    // HT-004 ends 2025-06-11, HT-001 today, HT-002 yesterday, HT-005 on 2025-03-01, HT-003 never;
+    // the time of day, before or after 08:00 (00:00 UTC), changes none of them.
+    const Days onJune1 = {{"HT-001", 0}, {"HT-002", -1}, {"HT-003", 0}, {"HT-004", 10}, {"HT-005", -92}};
+    for (int hour : {0, 7, 10, 23}) {
+        SetClock(TimeValue::FromLocal(2025, 6, 1, hour, 30, 0));
+        EXPECT_EQ(daysLeft(), onJune1) << hour;
+    }
+    SetClock(TimeValue::FromLocal(2025, 5, 31, 23, 59, 0));
+    EXPECT_EQ(daysLeft(), (Days{{"HT-001", 1}, {"HT-002", 0}, {"HT-003", 0}, {"HT-004", 11}, {"HT-005", -91}}));
+    // Across the year's end.
+    SetClock(TimeValue::FromLocal(2024, 12, 31, 12, 0, 0));
+    EXPECT_EQ(daysLeft()["HT-005"], 60);
 }
 
 }  // namespace

@@ -110,7 +110,7 @@ TEST_F(ReminderExports, SheetsHeadersStylesWidthsAndCellKinds) {
             }
         }
     }
-    EXPECT_EQ(inspect(exportOf("exportLeaveReminders"))["cells"]["G2"]["value"], 3);
+    EXPECT_EQ(inspect(exportOf("exportLeaveReminders"))["cells"]["G2"]["value"], 4);
 }
 
 TEST_F(ReminderExports, RowsAndDueDayTexts) {
@@ -137,8 +137,38 @@ TEST_F(ReminderExports, RowsAndDueDayTexts) {
     EXPECT_EQ(review[3][8], "1天后");
     XlsxRows leave = rowsOf(exportOf("exportLeaveReminders"));
     ASSERT_EQ(leave.size(), 5u);
-    EXPECT_EQ(leave[2], (std::vector<std::string>{"1", "人1", "研发", "年假", d0, d0, "0", "今天"}));
-    EXPECT_EQ(leave[4], (std::vector<std::string>{"3", "人3", "研发", "年假", daysFromToday(3), d6, "3", "6天后"}));
+    EXPECT_EQ(leave[2], (std::vector<std::string>{"1", "人1", "研发", "年假", d0, d0, "1", "今天"}));
+    EXPECT_EQ(leave[4], (std::vector<std::string>{"3", "人3", "研发", "年假", daysFromToday(3), d6, "4", "6天后"}));
+}
+
+TEST_F(ReminderExports, CarriedOutReviewsRemindNowhere) {
+    person("1", "甲");
+    struct Case {
+        SqlArg reviewDate;
+        bool reminds;
+    };
+    const std::vector<Case> cases = {{nullptr, true}, {"", true}, {"2026-05-10", false}, {daysFromToday(0), false}};
+    for (size_t i = 0; i < cases.size(); ++i) {
+        insert("certificate", {{"bid", "1"}, {"c_name", "证" + std::to_string(i)}});
+        insert("certificate_review", {{"c_id", db->LastInsertId()},
+                                      {"planned_review_date", daysFromToday(static_cast<int>(i) + 1)},
+                                      {"review_date", cases[i].reviewDate}});
+    }
+    std::vector<std::string> want;
+    for (size_t i = 0; i < cases.size(); ++i)
+        if (cases[i].reminds) want.push_back("证" + std::to_string(i));
+    auto names = [](const Json& rows, const char* key) {
+        std::vector<std::string> out;
+        for (const auto& r : rows) out.push_back(r[key].get<std::string>());
+        return out;
+    };
+    EXPECT_EQ(names(call("GET:/rsda/baseinfo/dashboardReminders")["data"]["reviewReminders"], "desc"), want);
+    Json listed = call("GET:/rsda/baseinfo/reviewRemindersList");
+    EXPECT_EQ(names(listed["rows"], "cName"), want);
+    EXPECT_EQ(listed["total"], want.size());
+    std::vector<std::string> exported;
+    for (const auto& row : rowsOf(exportOf("exportReviewReminders"))) exported.push_back(row[2]);
+    EXPECT_EQ(exported, (std::vector<std::string>{"证件名称", "证0", "证1"}));
 }
 
 TEST_F(ReminderExports, NothingToExport) {

@@ -165,8 +165,6 @@ TEST_F(ReminderRoutes, DashboardReviewsNeedTheirCertificate) {
     review(held, "");
     review(held, "明年");
     review(held, nullptr);
-    exec("UPDATE certificate_review SET review_date = '2026-05-01', result = '通过' WHERE planned_review_date = ?",
-         {daysFromToday(9)});
     EXPECT_EQ(reminders()["reviewReminders"],
               Json::array({item("甲", "电工证", 2), item("甲", "电工证", 9), item("", "焊工证", 1)}));
 }
@@ -232,37 +230,59 @@ TEST_F(ReminderRoutes, ListWindowsReachBack365Days) {
     for (int d : {-366, -365, 7, 8}) leave("1", daysFromToday(d));
     windows(0, 0, 0, 0);
     EXPECT_EQ(column(list("leaveRemindersList"), "daysUntil"), (std::vector<Json>{-365, 7}));
-    // A range ignores the window: the contract that ran out 400 days ago is back.
+    // A range ignores the window but not the year: its days are this year's,
+    // so the contract that ran out 400 days ago stays out, one 200 days ahead comes in.
+    contract("1", daysFromToday(200));
     const std::string md = daysFromToday(-400).substr(5);
-    Json a = list("laborRemindersList", Json{{"startDay", md}, {"endDay", md}}.dump());
-    EXPECT_EQ(column(a, "daysUntil"), (std::vector<Json>{-400}));
+    EXPECT_EQ(list("laborRemindersList", Json{{"startDay", md}, {"endDay", md}}.dump())["total"], 0);
+    const std::string ahead = daysFromToday(200).substr(5);
+    EXPECT_EQ(column(list("laborRemindersList", Json{{"startDay", ahead}, {"endDay", ahead}}.dump()), "daysUntil"),
+              (std::vector<Json>{200}));
 }
 
-TEST_F(ReminderRoutes, MonthDayRanges) {
-    setToday(2026, 6, 10);
+TEST_F(ReminderRoutes, RangesOfContractsReviewsAndLeaveAreThisYearsDates) {
+    setToday(2025, 3, 7);
     person("1", "甲");
-    for (const char* d : {"2025-12-25", "2024-12-31", "2027-01-01", "2026-01-05", "2026-01-06", "2026-03-01",
-                          "2026-02-28", "2024-02-29", "2023-11-01", "2026-10-31"})
-        contract("1", d, "履行中", {{"contract_number", d}});
+    const int64_t c = certificate("1", "电工证");
+    const char* const dates[] = {"2025-03-07", "2025-03-17", "2025-03-18", "2028-03-14", "2024-03-10", "2025-01-03",
+                                 "2025-12-31", "2026-01-01", "2026-01-05", "2026-01-06", "2025-02-28", "2025-03-01",
+                                 "2024-02-29", "2025-11-01", "2024-11-01"};
+    for (const char* d : dates) {
+        contract("1", d);
+        review(c, d);
+        leave("1", d);
+    }
     struct Case {
         std::string start, end;
-        std::vector<std::string> want;  // contract numbers, nearest first
+        std::vector<std::string> want;  // event dates, nearest first
     };
     const std::vector<Case> cases = {
-        {"12-25", "01-05", {"2024-12-31", "2025-12-25", "2026-01-05", "2027-01-01"}},
-        {"03-01", "03-01", {"2026-03-01"}},
-        {"11-01", "", {"2023-11-01", "2024-12-31", "2025-12-25"}},
-        {"", "01-05", {"2026-01-05", "2027-01-01"}},
-        {"02-28", "02-28", {"2026-02-28"}},
-        {"02-29", "02-29", {"2024-02-29"}},
-        {"02-28", "03-01", {"2024-02-29", "2026-02-28", "2026-03-01"}},
+        // Today to the window's end; the contract of 14 March 2028 is not "1103天后".
+        {"03-07", "03-17", {"2025-03-07", "2025-03-17"}},
+        // Over the year's end: from this December into next January.
+        {"12-25", "01-05", {"2025-12-31", "2026-01-01", "2026-01-05"}},
+        {"03-01", "03-01", {"2025-03-01"}},
+        {"11-01", "", {"2025-11-01", "2025-12-31"}},
+        {"", "01-05", {"2025-01-03"}},
+        {"02-28", "03-01", {"2025-02-28", "2025-03-01"}},
+        {"02-29", "02-29", {}},  // no such day in 2025
+        {"02-29", "03-01", {"2025-03-01"}},
+        {"3-7", "03-17", {}},
+        {"03-07", "13-01", {}},
     };
-    for (const auto& c : cases) {
-        Json a = list("laborRemindersList", Json{{"startDay", c.start}, {"endDay", c.end}, {"pageSize", 50}}.dump());
-        std::vector<std::string> got;
-        for (const auto& v : column(a, "contractNumber")) got.push_back(v.get<std::string>());
-        EXPECT_EQ(got, c.want) << c.start << " to " << c.end;
-        EXPECT_EQ(a["total"], c.want.size());
+    const std::vector<std::pair<std::string, std::string>> kinds = {
+        {"laborRemindersList", "expiryDate"}, {"reviewRemindersList", "plannedReviewDate"},
+        {"leaveRemindersList", "leaveEndDate"}};
+    for (const auto& [route, key] : kinds) {
+        for (const auto& c : cases) {
+            Json a = list(route, Json{{"startDay", c.start}, {"endDay", c.end}, {"pageSize", 50}}.dump());
+            std::vector<std::string> got;
+            for (const auto& v : column(a, key)) got.push_back(v.get<std::string>());
+            EXPECT_EQ(got, c.want) << route << " " << c.start << " to " << c.end;
+            EXPECT_EQ(a["total"], c.want.size()) << route;
+        }
+        Json a = list(route, R"({"startDay":"12-25","endDay":"01-05"})");
+        EXPECT_EQ(column(a, "daysUntil"), (std::vector<Json>{299, 300, 304})) << route;
     }
 }
 
@@ -306,25 +326,26 @@ TEST_F(ReminderRoutes, ListRowsCarryEveryKeyInOrder) {
         {"bid":"1","name":"甲新","cName":"电工证","cNumber":"DG-1","cType":"特种","issueDate":"2020-01-02","endDate":"2030-01-02","plannedReviewDate":"2026-05-25","daysUntil":10},
         {"bid":"9","name":"","cName":"焊工证","cNumber":"","cType":"","issueDate":"","endDate":"","plannedReviewDate":"2026-05-26","daysUntil":11}])"));
     EXPECT_EQ(list("leaveRemindersList")["rows"], Json::parse(R"([
-        {"bid":"1","name":"甲新","department":"质检","leaveType":"年假","leaveStartDate":"2026-05-10","leaveEndDate":"2026-05-16","leaveDays":6,"daysUntil":1},
+        {"bid":"1","name":"甲新","department":"质检","leaveType":"年假","leaveStartDate":"2026-05-10","leaveEndDate":"2026-05-16","leaveDays":7,"daysUntil":1},
         {"bid":"9","name":"","department":"","leaveType":"病假","leaveStartDate":"","leaveEndDate":"2026-05-17","leaveDays":0,"daysUntil":2}])"));
 }
 
-TEST_F(ReminderRoutes, LeaveDaysCountCalendarDays) {
+TEST_F(ReminderRoutes, LeaveDaysCountBothEndsAsTheLeaveListDoes) {
     struct Case {
         const char* start;
         const char* end;
         int64_t days;
     };
-    const std::vector<Case> cases = {{"2026-03-10", "2026-03-12", 2}, {"2026-05-15", "2026-05-15", 0},
-                                     {"2026-05-16", "2026-05-12", 0}, {"2025-12-30", "2026-01-02", 3},
-                                     {"2025-03-29", "2025-03-31", 2}};
-    ZoneGuard zone("Europe/Berlin");  // the clocks go forward on 30 March 2025: 47 hours, still 2 days
+    const std::vector<Case> cases = {{"2026-03-06", "2026-03-08", 3}, {"2026-05-15", "2026-05-15", 1},
+                                     {"2026-05-16", "2026-05-12", 0}, {"2025-12-30", "2026-01-02", 4},
+                                     {"2026-03-28", "2026-03-30", 3}};
+    ZoneGuard zone("Europe/Berlin");  // the clocks go forward on 29 March 2026: 47 hours, still 3 days
     person("1", "甲");
     for (const auto& c : cases) leave("1", c.end, "已批准", {{"leave_start_date", c.start}});
     Json a = list("leaveRemindersList", R"({"startDay":"01-01","endDay":"12-31","pageSize":50})");
     std::map<std::string, int64_t> byStart;
     for (const auto& r : a["rows"]) byStart[r["leaveStartDate"].get<std::string>()] = r["leaveDays"].get<int64_t>();
+    ASSERT_EQ(byStart.size(), cases.size());
     for (const auto& c : cases) EXPECT_EQ(byStart[c.start], c.days) << c.start << " to " << c.end;
 }
 

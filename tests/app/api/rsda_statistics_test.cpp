@@ -134,18 +134,46 @@ TEST_F(ChartRoutes, WorkingYearBandsKeepTheirGaps) {
                                                         {"41年以上", 8}}));
 }
 
-TEST_F(ChartRoutes, AgeBandsByBirthYearInTheClocksYear) {
-    int i = 0;
-    for (SqlArg born : {SqlArg("2006-12-31"), SqlArg("2007-01-01"), SqlArg("1966-06-01"), SqlArg("1967-01-01"),
-                        SqlArg("1996-12-31"), SqlArg("1997-01-01"), SqlArg("1976-12-31"), SqlArg("1977-01-01"),
-                        SqlArg(nullptr), SqlArg("")})
-        person(std::to_string(++i), "某", {{"birth_date", born}});
-    // In 2026: 19, 20 and 29, 30, 49, 50 and 59, 60.
-    EXPECT_EQ(chartOf("nl", 10), (std::vector<Bucket>{{"20岁以下", 1}, {"20-29岁", 2}, {"30-39岁", 1}, {"40-49岁", 1},
-                                                      {"50-59岁", 2}, {"60岁以上", 1}}));
-    setToday(2027, 1, 1, 0, 0);  // the first minute of the next year: every edge moves on
-    EXPECT_EQ(chartOf("nl", 10), (std::vector<Bucket>{{"20岁以下", 0}, {"20-29岁", 2}, {"30-39岁", 2}, {"40-49岁", 0},
-                                                      {"50-59岁", 2}, {"60岁以上", 2}}));
+TEST_F(ChartRoutes, AgeBandsCountCompletedYearsOnTodaysDate) {
+    const std::vector<std::string> bands = {"20岁以下", "20-29岁", "30-39岁", "40-49岁", "50-59岁", "60岁以上"};
+    struct Case {
+        int year, month, day;  // today
+        const char* born;      // nullptr for NULL
+        std::string band;      // "" for none
+    };
+    const std::vector<Case> cases = {
+        {2025, 3, 7, "1985-07-20", "30-39岁"},  // 39 until 20 July, whatever the year says
+        {2025, 7, 20, "1985-07-20", "40-49岁"},
+        {2025, 3, 7, "1985-03-07", "40-49岁"},  // the birthday itself completes the year
+        {2025, 3, 7, "1985-03-08", "30-39岁"},
+        {2025, 3, 7, "2005-03-07", "20-29岁"},
+        {2025, 3, 7, "2005-03-08", "20岁以下"},
+        {2025, 3, 7, "1965-03-07", "60岁以上"},
+        {2025, 3, 7, "1965-03-08", "50-59岁"},
+        {2026, 12, 31, "2006-12-31", "20-29岁"},
+        {2027, 1, 1, "2007-01-01", "20-29岁"},
+        {2026, 12, 31, "2007-01-01", "20岁以下"},
+        {2026, 2, 28, "1996-02-29", "20-29岁"},  // no 29 February in 2026: 30 on 1 March
+        {2026, 3, 1, "1996-02-29", "30-39岁"},
+        {2025, 3, 7, "2030-01-01", "20岁以下"},  // not yet born
+        {2025, 3, 7, nullptr, ""},
+        {2025, 3, 7, "", ""},
+        {2025, 3, 7, "不详", ""},
+    };
+    for (const auto& c : cases) {
+        exec("DELETE FROM baseinfo");
+        person("1", "某", {{"birth_date", c.born ? SqlArg(c.born) : SqlArg(nullptr)}});
+        setToday(c.year, c.month, c.day);
+        std::vector<Bucket> want;
+        for (const auto& b : bands) want.push_back({b, b == c.band ? 1 : 0});
+        EXPECT_EQ(chartOf("nl", 1), want) << (c.born ? c.born : "NULL") << " on " << c.year << "-" << c.month << "-"
+                                          << c.day;
+    }
+    // Resigned people count nowhere.
+    exec("DELETE FROM baseinfo");
+    person("1", "某", {{"birth_date", "1990-01-01"}});
+    person("2", "离", {{"birth_date", "1990-01-01"}, {"sflz", true}});
+    EXPECT_EQ(chartOf("nl", 1)[2], (Bucket{"30-39岁", 1}));
 }
 
 TEST_F(ChartRoutes, NobodyInServiceGivesNullOrZeroBands) {
@@ -205,10 +233,11 @@ TEST_F(StatCards, MonthEdgesStatusesAndRowsWithoutDates) {
                                                                               {"有效", "2026-06-01"}})
         insert("certificate", {{"bid", "1"}, {"current_status", status}, {"end_date", end}});
 
+    // Every certificate ending in a month counts, also one that has run out or awaits review.
     const Json want = {{"staffTotal", card(11, -2, "本月新增3，上月新增5")},
                        {"laborContract", card(3, 0, "本月新增1，上月新增1")},
                        {"trainingCount", card(4, 2, "本月新增2，上月新增0")},
-                       {"certExpiryCount", card(2, 1, "较上月新增1")}};
+                       {"certExpiryCount", card(4, 3, "较上月新增3")}};
     EXPECT_EQ(cards(), want);
 }
 
@@ -230,10 +259,14 @@ TEST_F(StatCards, CertificateCardTexts) {
                                      {4, 1, card(4, 3, "较上月新增3")},
                                      {1, 4, card(1, -3, "较上月减少3")},
                                      {0, 0, card(0, 0, "需尽快处理持平")}};
+    // The status plays no part: the refresh moves a certificate on as its month goes by.
+    const std::vector<SqlArg> statuses = {"已过期", "待复审", "有效", "即将到期", nullptr};
     for (const auto& c : cases) {
         exec("DELETE FROM certificate");
-        for (int n = 0; n < c.thisMonth; ++n) insert("certificate", {{"current_status", "有效"}, {"end_date", "2026-05-20"}});
-        for (int n = 0; n < c.lastMonth; ++n) insert("certificate", {{"current_status", "即将到期"}, {"end_date", "2026-04-20"}});
+        for (int n = 0; n < c.thisMonth; ++n)
+            insert("certificate", {{"current_status", statuses[n % statuses.size()]}, {"end_date", "2026-05-20"}});
+        for (int n = 0; n < c.lastMonth; ++n)
+            insert("certificate", {{"current_status", statuses[(n + 1) % statuses.size()]}, {"end_date", "2026-04-20"}});
         EXPECT_EQ(cards()["certExpiryCount"], c.want) << c.thisMonth << " / " << c.lastMonth;
     }
 }
