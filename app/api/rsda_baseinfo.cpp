@@ -10,6 +10,7 @@
 #include "app/service/system/fieldshow_service.h"
 #include "app/service/system/operlog_service.h"
 #include "app/service/system/parse_ids.h"
+#include "common/utils/stored_files.h"
 #include "common/utils/text_limits.h"
 #include "common/utils/tree.h"
 #include "common/utils/value_helpers.h"
@@ -45,25 +46,46 @@ Answer handleBaseInfoGetPeapleByBid(RsdaAPI& api, const std::string& body) {
 
 // ---- writes of one person ----
 
+// A number or name that the look-ups, the imports and the lists could not
+// match: empty, or holding a character that no one can type or see.
+std::optional<Answer> unmatchable(const BaseInfo& rec) {
+    if (TrimSpace(rec.Bid).empty()) return errorMsg("请填写编号！");
+    if (TrimSpace(rec.Name).empty()) return errorMsg("请填写姓名！");
+    if (HasControlCharacter(rec.Bid) || HasControlCharacter(rec.Name)) return errorMsg("编号不能包含控制字符");
+    return std::nullopt;
+}
+
+// Makes a non-blank photo text ready for the save of row id (0 for a new
+// person); undo takes the file change back should the save then fail.
+std::optional<Answer> preparePhoto(RsdaAPI& api, BaseInfo& rec, int64_t id, const std::string& failurePrefix,
+                                   std::function<void()>& undo) {
+    if (TrimSpace(rec.Avatar).empty()) return std::nullopt;
+    auto mayTake = [&api, id](const std::string& ref) -> Status {
+        auto held = api.baseinfo->photoHeldByOther(ref, id);
+        if (!held) return held.error();
+        return *held ? Status(kPhotoTaken) : Status();
+    };
+    auto photo = processAvatar(rec.Avatar, rec.Bid, mayTake);
+    if (!photo) return errorMsg(photo.message() == kPhotoTaken ? photo.message() : failurePrefix + photo.message());
+    rec.Avatar = photo->ref;
+    undo = photo->undo;
+    return std::nullopt;
+}
+
 // A refusal answers before anything is written or logged; a save that fails
 // after the photo was processed takes the file change back.
 Answer handleBaseInfoCreate(RsdaAPI& api, const std::string& body) {
     CreateBaseInfoRequest req;
     if (Status st = DecodeBody(body, req); !st) return errorMsg(st.message());
+    if (auto refused = unmatchable(req)) return *refused;
     if (Status fits = api.fieldShow->CheckTexts("baseinfo", BaseInfo::Def(), &req, {"avatar"}); !fits)
         return errorMsg(fits.message());
-    const std::string duplicate = "新增档案失败！该编号：" + req.Bid + "已经存在！";
-    if (api.baseinfo->GetBaseInfoByBid(req.Bid).Id > 0) return errorMsg(duplicate);
+    if (std::string refusal = api.baseinfo->createRefusal(req); !refusal.empty()) return errorMsg(refusal);
     std::function<void()> undoPhoto;
-    if (!TrimSpace(req.Avatar).empty()) {
-        auto photo = processAvatar(req.Avatar, req.Bid);
-        if (!photo) return errorMsg("新增时处理头像失败: " + photo.message());
-        req.Avatar = photo->ref;
-        undoPhoto = photo->undo;
-    }
+    if (auto refused = preparePhoto(api, req, 0, "新增时处理头像失败: ", undoPhoto)) return *refused;
     BaseInfoWriteOutcome out = api.baseinfo->CreateBaseInfo(req, GetCurrentUserName());
     if (!out.status && undoPhoto) undoPhoto();
-    if (out.duplicate) return errorMsg(duplicate);
+    if (out.refused) return errorMsg(out.status.message());
     api.operlog->Log("新增档案资料" + personItem(req.Bid, req.Name), kBusinessInsert, out.status.ok());
     return out.status ? success() : errorMsg(out.status.message());
 }
@@ -72,23 +94,16 @@ Answer handleBaseInfoUpdate(RsdaAPI& api, const std::string& body) {
     UpdateBaseInfoRequest req;
     if (Status st = DecodeBody(body, req); !st) return errorMsg(st.message());
     BaseInfo& rec = req.Info;
+    if (auto refused = unmatchable(rec)) return *refused;
     if (Status fits = api.fieldShow->CheckTexts("baseinfo", BaseInfo::Def(), &rec, {"avatar"}); !fits)
         return errorMsg(fits.message());
     // The stored number decides whether the number changes, not the one the page remembers.
-    const std::string duplicate = "修改的编号：" + rec.Bid + " 重复，该编号已经存在！";
-    BaseInfo stored = api.baseinfo->GetBaseInfoById(rec.Id);
-    if (stored.Id > 0 && stored.Bid != rec.Bid && api.baseinfo->GetBaseInfoByBid(rec.Bid).Id > 0)
-        return errorMsg(duplicate);
+    if (std::string refusal = api.baseinfo->updateRefusal(rec); !refusal.empty()) return errorMsg(refusal);
     std::function<void()> undoPhoto;
-    if (!TrimSpace(rec.Avatar).empty()) {
-        auto photo = processAvatar(rec.Avatar, rec.Bid);
-        if (!photo) return errorMsg("修改时处理头像失败: " + photo.message());
-        rec.Avatar = photo->ref;
-        undoPhoto = photo->undo;
-    }
+    if (auto refused = preparePhoto(api, rec, rec.Id, "修改时处理头像失败: ", undoPhoto)) return *refused;
     BaseInfoWriteOutcome out = api.baseinfo->UpdateBaseInfo(req, GetCurrentUserName());
     if (!out.status && undoPhoto) undoPhoto();
-    if (out.duplicate) return errorMsg(duplicate);
+    if (out.refused) return errorMsg(out.status.message());
     api.operlog->Log("修改档案资料" + personItem(rec.Bid, rec.Name), kBusinessUpdate, out.status.ok());
     return out.status ? success() : errorMsg(out.status.message());
 }

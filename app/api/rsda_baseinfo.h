@@ -29,9 +29,16 @@ struct ProcessedAvatar {
     std::string ref;
     std::function<void()> undo;
 };
+// The refusal of a stored photo that another person's row holds.
+inline constexpr const char* kPhotoTaken = "照片已被其他人员使用";
+// Whether the photo of a reference ("/upFiles/person/" + name) may be taken for
+// the save: kPhotoTaken when another row holds it, or the error of the check.
+using PhotoOwnerCheck = std::function<Status(const std::string& ref)>;
 // Inline pictures are written, stored references and web addresses renamed
-// so that the file name begins with the employee number.
-Result<ProcessedAvatar> processAvatar(const std::string& text, const std::string& bid);
+// so that the file name begins with the employee number; a stored photo is
+// taken only when mayTake allows it, before anything is moved.
+Result<ProcessedAvatar> processAvatar(const std::string& text, const std::string& bid,
+                                      const PhotoOwnerCheck& mayTake);
 
 // ---- Excel ----
 Answer handleBaseInfoExport(RsdaAPI& api, const std::string& body);

@@ -46,6 +46,14 @@ bool insidePersonFolder(const std::string& name) {
     return rel && isBelowFolder(*rel, personFolder());
 }
 
+// The stored photo a file part of the person folder names is taken only when
+// mayTake allows it; a part that leaves the folder is refused where it is renamed.
+Status mayTakeFile(const std::string& filePart, const PhotoOwnerCheck& mayTake) {
+    auto rel = cleanRelativePath(personFolder() + "/" + filePart);
+    if (!rel || !isBelowFolder(*rel, personFolder())) return {};
+    return mayTake("/" + *rel);
+}
+
 Result<ProcessedAvatar> renameInPersonFolder(const std::string& text, const std::string& from, const std::string& to) {
     if (!insidePersonFolder(from) || !insidePersonFolder(to)) return Error("非法的文件路径: " + text);
     const std::string base = ExeDir(), folder = personFolder();
@@ -76,7 +84,8 @@ Result<ProcessedAvatar> processBase64Image(const std::string& text, const std::s
     return ProcessedAvatar{*ref, [base, folder, ref = *ref] { RemoveStoredFile(base, folder, ref).ok(); }};
 }
 
-Result<ProcessedAvatar> processUrlImage(const std::string& text, const std::string& bid) {
+Result<ProcessedAvatar> processUrlImage(const std::string& text, const std::string& bid,
+                                        const PhotoOwnerCheck& mayTake) {
     std::string filePart;
     const std::string marker = personRef();
     if (size_t at = text.find(marker); at != std::string::npos) {
@@ -101,6 +110,7 @@ Result<ProcessedAvatar> processUrlImage(const std::string& text, const std::stri
         if (!found || filePart.empty()) return Error("无法从 URL 提取正确的文件路径");
     }
     if (filePart.empty()) return ProcessedAvatar{marker, [] {}};
+    if (Status st = mayTakeFile(filePart, mayTake); !st) return st.error();
     auto [stem, ext] = splitExtension(filePart);
     return renameInPersonFolder(text, filePart, bid + "_" + stem + ext);
 }
@@ -112,7 +122,8 @@ std::string cleanPath(const std::string& text) {
     return cleaned;
 }
 
-Result<ProcessedAvatar> processRelativePathImage(const std::string& text, const std::string& bid) {
+Result<ProcessedAvatar> processRelativePathImage(const std::string& text, const std::string& bid,
+                                                 const PhotoOwnerCheck& mayTake) {
     const std::string cleaned = cleanPath(text);
     std::string forward = cleaned;
     for (char& c : forward)
@@ -120,6 +131,7 @@ Result<ProcessedAvatar> processRelativePathImage(const std::string& text, const 
     const std::string marker = personRef();
     if (!startsWith(forward, marker)) return ProcessedAvatar{cleaned, [] {}};
     const std::string filePart = forward.substr(marker.size());
+    if (Status st = mayTakeFile(filePart, mayTake); !st) return st.error();
     auto [stem, ext] = splitExtension(filePart);
     // A file that already carries this number stays as it is.
     if (startsWith(stem, bid + "_")) return ProcessedAvatar{forward, [] {}};
@@ -128,11 +140,12 @@ Result<ProcessedAvatar> processRelativePathImage(const std::string& text, const 
 
 }  // namespace
 
-Result<ProcessedAvatar> processAvatar(const std::string& text, const std::string& bid) {
+Result<ProcessedAvatar> processAvatar(const std::string& text, const std::string& bid,
+                                      const PhotoOwnerCheck& mayTake) {
     if (text.find_first_not_of(" \t\r\n\v\f") == std::string::npos) return ProcessedAvatar{text, [] {}};
     if (startsWith(text, "data:image/")) return processBase64Image(text, bid);
-    if (startsWith(text, "http://") || startsWith(text, "https://")) return processUrlImage(text, bid);
-    return processRelativePathImage(text, bid);
+    if (startsWith(text, "http://") || startsWith(text, "https://")) return processUrlImage(text, bid, mayTake);
+    return processRelativePathImage(text, bid, mayTake);
 }
 
 Answer handleBaseInfoAvatar(RsdaAPI& api, const std::string& body) {

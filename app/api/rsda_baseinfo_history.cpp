@@ -1,6 +1,7 @@
 // Transfers and resignations: the writes, the undo by deleting history rows,
 // and the two history lists with their exports.
 #include "app/api/rsda_baseinfo.h"
+#include "app/service/baseset/text_helpers.h"
 #include "app/service/rsda/baseinfo_service.h"
 #include "app/service/system/fieldshow_service.h"
 #include "app/service/system/operlog_service.h"
@@ -76,6 +77,15 @@ std::optional<Answer> overlong(RsdaAPI& api, const char* list, const std::vector
     return std::nullopt;
 }
 
+// The resignation dialog asks for a date and a reason; so does the program.
+std::optional<Answer> unfilled(const std::vector<ResignRequest>& rows) {
+    for (const auto& r : rows) {
+        if (r.ResignDate.IsZero()) return errorMsg("请填写离职日期！");
+        if (TrimSpace(r.Remark).empty()) return errorMsg("请填写离职原因！");
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 // ---- transfers ---------------------------------------------------------------------------
@@ -84,10 +94,11 @@ Answer handleBaseInfoTransfer(RsdaAPI& api, const std::string& body) {
     TransferRequest req;
     if (auto bad = undecodable(body, req)) return *bad;
     if (auto bad = overlong(api, "transferInfo", std::vector{req})) return *bad;
-    Status st = api.baseinfo->TransferInfo(req, GetCurrentUserName());
-    if (!st) {
+    BaseInfoWriteOutcome out = api.baseinfo->TransferInfo(req, GetCurrentUserName());
+    if (out.refused) return errorMsg(out.status.message());
+    if (!out.status) {
         api.operlog->Log("人员[" + req.Bid + "]调动失败", kBusinessUpdate, false);
-        return errorMsg(st.message());
+        return errorMsg(out.status.message());
     }
     const std::string title =
         "人员[" + req.Bid + "_" + api.baseinfo->firstNameOfBid(req.Bid) + "]调动" + transferParts(req, false);
@@ -99,10 +110,11 @@ Answer handleBaseInfoBatchTransfer(RsdaAPI& api, const std::string& body) {
     BatchTransferRequest req;
     if (auto bad = undecodable(body, req)) return *bad;
     if (auto bad = overlong(api, "transferInfo", req.TransferList)) return *bad;
-    Status st = api.baseinfo->BatchTransferInfo(req, GetCurrentUserName());
-    if (!st) {
+    BaseInfoWriteOutcome out = api.baseinfo->BatchTransferInfo(req, GetCurrentUserName());
+    if (out.refused) return errorMsg(out.status.message());
+    if (!out.status) {
         api.operlog->Log("批量人员调动失败", kBusinessUpdate, false);
-        return errorMsg(st.message());
+        return errorMsg(out.status.message());
     }
     std::vector<std::string> bids;
     for (const auto& r : req.TransferList) bids.push_back(r.Bid);
@@ -128,8 +140,10 @@ Answer handleBaseInfoResign(RsdaAPI& api, const std::string& body) {
     ResignRequest req;
     if (auto bad = undecodable(body, req)) return *bad;
     if (auto bad = overlong(api, "resignInfo", std::vector{req})) return *bad;
+    if (auto bad = unfilled({req})) return *bad;
     // A failed resignation writes no log row.
-    if (Status st = api.baseinfo->ResignInfo(req, GetCurrentUserName()); !st) return errorMsg(st.message());
+    if (auto out = api.baseinfo->ResignInfo(req, GetCurrentUserName()); !out.status)
+        return errorMsg(out.status.message());
     api.operlog->Log("人员[" + req.Bid + "_" + api.baseinfo->firstNameOfBid(req.Bid) + "]离职，原因：" + req.Remark,
                      kBusinessUpdate, true);
     return success();
@@ -139,7 +153,9 @@ Answer handleBaseInfoBatchResign(RsdaAPI& api, const std::string& body) {
     BatchResignRequest req;
     if (auto bad = undecodable(body, req)) return *bad;
     if (auto bad = overlong(api, "resignInfo", req.ResignList)) return *bad;
-    if (Status st = api.baseinfo->BatchResignInfo(req, GetCurrentUserName()); !st) return errorMsg(st.message());
+    if (auto bad = unfilled(req.ResignList)) return *bad;
+    if (auto out = api.baseinfo->BatchResignInfo(req, GetCurrentUserName()); !out.status)
+        return errorMsg(out.status.message());
     std::vector<std::string> bids;
     for (const auto& r : req.ResignList) bids.push_back(r.Bid);
     api.operlog->Log("批量人员离职：[" + JoinTexts(personItems(api, bids), ", ") + "]离职", kBusinessUpdate, true);

@@ -9,6 +9,28 @@ namespace corvex {
 
 namespace {
 
+// A history row needs a person in service to move or to resign: a number that
+// none bears would leave a row for nobody, or resign someone twice.
+Result<std::string> refuseWithoutServingPerson(Database& tx, const std::string& bid) {
+    auto serving = servingPersonBears(tx, bid);
+    if (!serving) return serving.error();
+    return *serving ? "" : "编号" + bid + "没有在职人员";
+}
+
+// The entries in order in one transaction; the first refusal or failure undoes them all.
+template <typename Request, typename Write>
+BaseInfoWriteOutcome writeEach(Database& db, const std::vector<Request>& entries, Write write) {
+    BaseInfoWriteOutcome out;
+    out.status = db.Transaction([&](Database& tx) -> Status {
+        for (const auto& r : entries) {
+            if (Status st = refuseIf(refuseWithoutServingPerson(tx, r.Bid), out.refused); !st) return st;
+            if (Status st = write(tx, r); !st) return st;
+        }
+        return {};
+    });
+    return out;
+}
+
 Status transferOne(Database& tx, const TransferRequest& r, const std::string& operatorName) {
     InfoTransfer row = r;
     row.Id = 0;
@@ -190,16 +212,14 @@ SqlConditions buildResignQuery(const ResignInfoListRequest& r) {
 
 // ---- transfers ------------------------------------------------------------------------
 
-Status BaseInfoService::TransferInfo(const TransferRequest& req, const std::string& operatorName) {
-    return DB_->Transaction([&](Database& tx) { return transferOne(tx, req, operatorName); });
+BaseInfoWriteOutcome BaseInfoService::TransferInfo(const TransferRequest& req, const std::string& operatorName) {
+    return BatchTransferInfo({{req}}, operatorName);
 }
 
-Status BaseInfoService::BatchTransferInfo(const BatchTransferRequest& req, const std::string& operatorName) {
-    return DB_->Transaction([&](Database& tx) -> Status {
-        for (const auto& r : req.TransferList)
-            if (Status st = transferOne(tx, r, operatorName); !st) return st;
-        return {};
-    });
+BaseInfoWriteOutcome BaseInfoService::BatchTransferInfo(const BatchTransferRequest& req,
+                                                        const std::string& operatorName) {
+    return writeEach(*DB_, req.TransferList,
+                     [&](Database& tx, const TransferRequest& r) { return transferOne(tx, r, operatorName); });
 }
 
 Status BaseInfoService::DeleteTransferInfo(int64_t id) { return undoOne<InfoTransfer>(*DB_, id, undoTransfer); }
@@ -214,16 +234,13 @@ std::vector<std::string> BaseInfoService::transferBids(const std::vector<int64_t
 
 // ---- resignations ---------------------------------------------------------------------
 
-Status BaseInfoService::ResignInfo(const ResignRequest& req, const std::string& operatorName) {
-    return DB_->Transaction([&](Database& tx) { return resignOne(tx, req, operatorName); });
+BaseInfoWriteOutcome BaseInfoService::ResignInfo(const ResignRequest& req, const std::string& operatorName) {
+    return BatchResignInfo({{req}}, operatorName);
 }
 
-Status BaseInfoService::BatchResignInfo(const BatchResignRequest& req, const std::string& operatorName) {
-    return DB_->Transaction([&](Database& tx) -> Status {
-        for (const auto& r : req.ResignList)
-            if (Status st = resignOne(tx, r, operatorName); !st) return st;
-        return {};
-    });
+BaseInfoWriteOutcome BaseInfoService::BatchResignInfo(const BatchResignRequest& req, const std::string& operatorName) {
+    return writeEach(*DB_, req.ResignList,
+                     [&](Database& tx, const ResignRequest& r) { return resignOne(tx, r, operatorName); });
 }
 
 Status BaseInfoService::DeleteResignInfo(int64_t id) { return undoOne<InfoResign>(*DB_, id, undoResign); }

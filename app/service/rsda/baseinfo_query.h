@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/model/rsda/baseinfo.h"
 #include "framework/dal/database.h"
 
 namespace corvex {
@@ -36,5 +37,22 @@ struct SqlConditions {
 // when several), else the newest row: a condition binding the number once.
 inline constexpr const char* kOnePersonOfBid =
     "id = (SELECT id FROM baseinfo WHERE bid = ? ORDER BY sflz ASC, id DESC LIMIT 1)";
+
+// Whether a person in service bears the number. A strict count: a failed read
+// fails the write it guards.
+inline Result<bool> servingPersonBears(Database& tx, const std::string& bid) {
+    auto n = tx.Count<BaseInfo>("bid = ? AND sflz = ?", {bid, false});
+    if (!n) return n.error();
+    return *n > 0;
+}
+
+// A check run inside a write's transaction: a refusal text ("" for none)
+// marks the write refused and ends the transaction with that text.
+inline Status refuseIf(const Result<std::string>& refusal, bool& refused) {
+    if (!refusal) return refusal.error();
+    if (refusal->empty()) return {};
+    refused = true;
+    return Error(*refusal);
+}
 
 }  // namespace corvex

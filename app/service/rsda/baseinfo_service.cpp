@@ -120,11 +120,22 @@ Result<std::set<std::string>> bidSet(Database& db, const std::string& sql, const
 
 const char* const kServingBids = "SELECT DISTINCT bid FROM baseinfo WHERE sflz = 0 AND bid IN ?";
 
-// A strict count: a failed read fails the write it guards.
-Result<bool> servingPersonBears(Database& tx, const std::string& bid) {
-    auto n = tx.Count<BaseInfo>("bid = ? AND sflz = ?", {bid, false});
-    if (!n) return n.error();
-    return *n > 0;
+Result<std::string> refuseCreate(Database& tx, const BaseInfo& rec) {
+    auto taken = servingPersonBears(tx, rec.Bid);
+    if (!taken) return taken.error();
+    return *taken ? "新增档案失败！该编号：" + rec.Bid + "已经存在！" : "";
+}
+
+// A changed number must be free among the people in service, and the old one
+// must be this row's alone: rows of a namesake could not be told from its own.
+Result<std::string> refuseUpdate(Database& tx, const BaseInfo& rec, const std::string& storedBid) {
+    if (rec.Bid == storedBid) return std::string();
+    auto taken = servingPersonBears(tx, rec.Bid);
+    if (!taken) return taken.error();
+    if (*taken) return "修改的编号：" + rec.Bid + " 重复，该编号已经存在！";
+    auto namesakes = tx.Count<BaseInfo>("bid = ? AND id <> ?", {storedBid, rec.Id});
+    if (!namesakes) return namesakes.error();
+    return *namesakes > 0 ? "编号" + storedBid + "还有其他人员档案，不能修改编号！" : "";
 }
 
 std::string personFolder() { return AppConfig().Velmor.UpFilesPath + "/person"; }
@@ -214,18 +225,26 @@ Result<std::set<std::string>> BaseInfoService::bidsOnRecord(const std::vector<st
 
 // ---- writes of one person ---------------------------------------------------------------
 
+std::string BaseInfoService::createRefusal(const BaseInfo& rec) { return refuseCreate(*DB_, rec).value_or(""); }
+
+std::string BaseInfoService::updateRefusal(const BaseInfo& rec) {
+    auto stored = DB_->FindByKey<BaseInfo>(rec.Id);
+    return stored ? refuseUpdate(*DB_, rec, stored->Bid).value_or("") : "";
+}
+
+Result<bool> BaseInfoService::photoHeldByOther(const std::string& ref, int64_t id) {
+    auto n = DB_->Count<BaseInfo>("avatar = ? AND id <> ?", {ref, id});
+    if (!n) return n.error();
+    return *n > 0;
+}
+
 BaseInfoWriteOutcome BaseInfoService::CreateBaseInfo(BaseInfo rec, const std::string& createBy) {
     rec.Id = 0;
     rec.Sflz = false;
     rec.CreateBy = createBy;
     BaseInfoWriteOutcome out;
     out.status = DB_->Transaction([&](Database& tx) -> Status {
-        auto taken = servingPersonBears(tx, rec.Bid);
-        if (!taken) return taken.error();
-        if (*taken) {
-            out.duplicate = true;
-            return Error("duplicate employee number");
-        }
+        if (Status st = refuseIf(refuseCreate(tx, rec), out.refused); !st) return st;
         return tx.Insert(rec);
     });
     return out;
@@ -240,14 +259,7 @@ BaseInfoWriteOutcome BaseInfoService::UpdateBaseInfo(const UpdateBaseInfoRequest
         auto stored = tx.FindByKey<BaseInfo>(rec.Id);
         if (!stored) return stored.error();
         const std::string oldBid = stored->Bid;
-        if (rec.Bid != oldBid) {
-            auto taken = servingPersonBears(tx, rec.Bid);
-            if (!taken) return taken.error();
-            if (*taken) {
-                out.duplicate = true;
-                return Error("duplicate employee number");
-            }
-        }
+        if (Status st = refuseIf(refuseUpdate(tx, rec, oldBid), out.refused); !st) return st;
         // The key, the resigned flag and the creator are never the page's to change.
         ColumnMap cols;
         for (const auto& f : BaseInfo::Def().fields)

@@ -40,9 +40,9 @@ struct BaseInfoPage {
     int64_t total = 0;
 };
 
-// A write whose uniqueness check, run again inside its transaction, may refuse it.
+// A write whose checks, run again inside its transaction, may refuse it.
 struct BaseInfoWriteOutcome {
-    bool duplicate = false;  // an in-service person bears the number; nothing written
+    bool refused = false;  // status holds the refusal's text; nothing written
     Status status;
 };
 
@@ -88,6 +88,14 @@ public:
     std::string GetBidAutoSet();
 
     // ---- writes of one person ----
+    // Why the person could not be created, or its row (by id) updated, under
+    // its number: one in service bears it already, or, for a changed number,
+    // another row bears the old one. "" when nothing refuses it or the read
+    // fails; the writes run the same check again inside their transaction.
+    std::string createRefusal(const BaseInfo& rec);
+    std::string updateRefusal(const BaseInfo& rec);
+    // Whether another row than the one with id holds the photo reference.
+    Result<bool> photoHeldByOther(const std::string& ref, int64_t id);
     // Inserts the person in service, created by createBy.
     BaseInfoWriteOutcome CreateBaseInfo(BaseInfo rec, const std::string& createBy);
     // Writes the edited record by id (its stored creator and flag kept, updateBy
@@ -112,8 +120,9 @@ public:
     BaseInfoBatchOutcome BatchCreateBaseInfo(std::vector<BaseInfo>& recs);
 
     // ---- transfers ----
-    Status TransferInfo(const TransferRequest& req, const std::string& operatorName);
-    Status BatchTransferInfo(const BatchTransferRequest& req, const std::string& operatorName);
+    // Both refuse a number that no person in service bears.
+    BaseInfoWriteOutcome TransferInfo(const TransferRequest& req, const std::string& operatorName);
+    BaseInfoWriteOutcome BatchTransferInfo(const BatchTransferRequest& req, const std::string& operatorName);
     // Puts the row's "before" values back on its person and deletes it.
     Status DeleteTransferInfo(int64_t id);
     // The same for several rows, newest first, in one transaction.
@@ -122,8 +131,9 @@ public:
     std::vector<std::string> transferBids(const std::vector<int64_t>& ids);
 
     // ---- resignations ----
-    Status ResignInfo(const ResignRequest& req, const std::string& operatorName);
-    Status BatchResignInfo(const BatchResignRequest& req, const std::string& operatorName);
+    // Both refuse a number that no person in service bears, so nobody resigns twice.
+    BaseInfoWriteOutcome ResignInfo(const ResignRequest& req, const std::string& operatorName);
+    BaseInfoWriteOutcome BatchResignInfo(const BatchResignRequest& req, const std::string& operatorName);
     // Deletes the row and takes its person back into service; refused when the
     // number has a person in service beside a resigned row.
     Status DeleteResignInfo(int64_t id);

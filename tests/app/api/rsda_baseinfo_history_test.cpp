@@ -40,26 +40,60 @@ TEST_F(PersonnelHistory, ATransferMovesThePersonAndLeavesARow) {
     EXPECT_EQ(row.CreateBy, "admin");
 
     EXPECT_REPLY(call("POST:/rsda/baseinfo/transfer", Json{{"bid", "001"}}), 200, "成功");
-    EXPECT_REPLY(call("POST:/rsda/baseinfo/transfer", Json{{"bid", "404"}, {"newPosition", "科长"}}), 200, "成功");
+    EXPECT_REPLY(call("POST:/rsda/baseinfo/transfer", Json{{"bid", "404"}, {"newPosition", "科长"}}), 500,
+                 "编号404没有在职人员");
     EXPECT_REPLY(call("POST:/rsda/baseinfo/transfer", Json{{"bid", 1}}), 500,
                  "json: cannot unmarshal number into value of type string");
     EXPECT_EQ(logRows(), (std::vector<OperRow>{{"人员[001_旧同号]调动，新部门：新部", 2, "0", "admin"},
-                                                  {"人员[001_旧同号]调动", 2, "0", "admin"},
-                                                  {"人员[404_]调动，新职务：科长", 2, "0", "admin"}}));
-    EXPECT_EQ(count("SELECT count(*) FROM info_transfer"), 3);
+                                                  {"人员[001_旧同号]调动", 2, "0", "admin"}}));
+    EXPECT_EQ(count("SELECT count(*) FROM info_transfer"), 2);
 }
 
-TEST_F(PersonnelHistory, ATransferOfOnlyResignedPeopleMovesTheNewest) {
-    const int64_t older = addPerson({"001", "甲", true, "A"});
-    const int64_t newer = addPerson({"001", "乙", true, "A"});
-    EXPECT_REPLY(transfer("001", "A", "B"), 200, "成功");
-    EXPECT_EQ(person(older).Department, "A");
-    EXPECT_EQ(person(newer).Department, "B");
+// A transfer or resignation needs a person in service under its number, and a
+// resignation its date and reason. A refused request, single or batch, writes
+// nothing, not even a log row.
+TEST_F(PersonnelHistory, HistoryRowsNeedAPersonInService) {
+    const int64_t serving = addPerson({"001", "甲", false, "A"});
+    const int64_t older = addPerson({"002", "乙", true, "A"});
+    const int64_t newer = addPerson({"002", "丙", true, "A"});
+    const auto resignOf = [](const std::string& bid) {
+        return Json{{"bid", bid}, {"resignDate", "2025-06-01"}, {"remark", "个人原因"}};
+    };
+    const auto toB = [](const std::string& bid) { return Json{{"bid", bid}, {"newDepartment", "B"}}; };
+    struct Case {
+        const char* route;
+        Json body;
+        const char* msg;
+    };
+    const Case cases[] = {
+        {"transfer", toB("404"), "编号404没有在职人员"},
+        {"transfer", toB("002"), "编号002没有在职人员"},  // only resigned people bear it
+        {"batchTransfer", {{"transferList", Json::array({toB("001"), toB("404")})}}, "编号404没有在职人员"},
+        {"resign", resignOf("002"), "编号002没有在职人员"},  // resigned already
+        {"resign", resignOf("404"), "编号404没有在职人员"},
+        {"batchResign", {{"resignList", Json::array({resignOf("001"), resignOf("001")})}}, "编号001没有在职人员"},
+        {"batchResign", {{"resignList", Json::array({resignOf("001"), resignOf("404")})}}, "编号404没有在职人员"},
+        {"resign", {{"bid", "001"}, {"resignDate", nullptr}, {"remark", "个人原因"}}, "请填写离职日期！"},
+        {"resign", {{"bid", "001"}, {"resignDate", "2025-06-01"}, {"remark", " "}}, "请填写离职原因！"},
+        {"batchResign", {{"resignList", Json::array({resignOf("001"), {{"bid", "001"}, {"resignDate", "2025-06-01"}}})}},
+         "请填写离职原因！"},
+    };
+    for (const auto& c : cases)
+        EXPECT_REPLY(call(std::string("POST:/rsda/baseinfo/") + c.route, c.body), 500, c.msg);
+    EXPECT_EQ(count("SELECT count(*) FROM info_transfer") + count("SELECT count(*) FROM info_resign"), 0);
+    EXPECT_EQ(person(serving).Department + person(older).Department + person(newer).Department, "AAA");
+    EXPECT_FALSE(person(serving).Sflz);
+    EXPECT_TRUE(logRows().empty());
+
+    EXPECT_REPLY(call("POST:/rsda/baseinfo/resign", resignOf("001")), 200, "成功");
+    EXPECT_REPLY(call("POST:/rsda/baseinfo/resign", resignOf("001")), 500, "编号001没有在职人员");
+    EXPECT_EQ(count("SELECT count(*) FROM info_resign"), 1);
 }
 
 TEST_F(PersonnelHistory, BatchTransferTitles) {
     addPerson({"001", "甲", false, "A"});
     addPerson({"002", "", false, "A"});
+    addPerson({"003", "丙", false, "A"});
     Json list = Json::array({
         {{"bid", "001"}, {"oldDepartment", "A"}, {"newDepartment", "A"}, {"oldTrade", "钳工"}, {"newTrade", "电工"},
          {"createBy", "冒名"}},
@@ -68,7 +102,7 @@ TEST_F(PersonnelHistory, BatchTransferTitles) {
     });
     EXPECT_REPLY(call("POST:/rsda/baseinfo/batchTransfer", Json{{"transferList", list}}), 200, "成功");
     EXPECT_EQ(count("SELECT count(*) FROM baseinfo WHERE department = 'A' AND trade = '电工'"), 1);
-    EXPECT_EQ(count("SELECT count(*) FROM baseinfo WHERE department = 'B'"), 1);
+    EXPECT_EQ(count("SELECT count(*) FROM baseinfo WHERE department = 'B'"), 2);
     EXPECT_EQ(count("SELECT count(*) FROM info_transfer WHERE create_by = 'admin'"), 3);
     EXPECT_REPLY(call("POST:/rsda/baseinfo/batchTransfer", Json{{"transferList", Json::array()}}), 200, "成功");
 
@@ -79,7 +113,7 @@ TEST_F(PersonnelHistory, BatchTransferTitles) {
     EXPECT_EQ(count("SELECT count(*) FROM info_transfer"), 3);
     EXPECT_REPLY(transfer("002", "B", "C"), 500, "不能调动");
     EXPECT_EQ(count("SELECT count(*) FROM baseinfo WHERE department = 'C'"), 0);
-    EXPECT_EQ(logRows(), (std::vector<OperRow>{{"批量人员调动：[001_甲, 002_002, 003_003]调动，新工种：电工", 2, "0", "admin"},
+    EXPECT_EQ(logRows(), (std::vector<OperRow>{{"批量人员调动：[001_甲, 002_002, 003_丙]调动，新工种：电工", 2, "0", "admin"},
                                                   {"批量人员调动：[]调动", 2, "0", "admin"},
                                                   {"批量人员调动失败", 2, "1", "admin"},
                                                   {"人员[002]调动失败", 2, "1", "admin"}}));
@@ -136,23 +170,26 @@ TEST_F(PersonnelHistory, Resignations) {
     EXPECT_REPLY(call("POST:/rsda/baseinfo/resign", body), 200, "成功");
     EXPECT_TRUE(person(id).Sflz);
     EXPECT_EQ(person(id).Department, "A");
-    EXPECT_REPLY(call("POST:/rsda/baseinfo/resign", Json{{"bid", "001"}}), 200, "成功");  // a second row
-    EXPECT_TRUE(person(id).Sflz);
     InfoResign row = db->Last<InfoResign>().value_or(InfoResign{});
+    EXPECT_EQ(row.ResignDate.Text(), "2025-06-01");
     EXPECT_EQ(row.CreateBy, "admin");
-    EXPECT_EQ(count("SELECT count(*) FROM info_resign"), 2);
 
     addPerson({"002", "乙"});
-    Json list = Json::array({{{"bid", "002"}, {"remark", "r"}}, {{"bid", "003"}}});
+    addPerson({"003", ""});
+    Json list = Json::array({{{"bid", "002"}, {"resignDate", "2025-06-02"}, {"remark", "r"}},
+                             {{"bid", "003"}, {"resignDate", "2025-06-02"}, {"remark", "r"}}});
     EXPECT_REPLY(call("POST:/rsda/baseinfo/batchResign", Json{{"resignList", list}}), 200, "成功");
     EXPECT_EQ(count("SELECT count(*) FROM baseinfo WHERE sflz = 0"), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM info_resign"), 3);
     EXPECT_REPLY(call("POST:/rsda/baseinfo/batchResign", Json{{"resignList", Json::array()}}), 200, "成功");
 
+    addPerson({"009", "丁"});
     ASSERT_TRUE(db->Exec("CREATE TRIGGER refuse BEFORE INSERT ON info_resign BEGIN SELECT RAISE(ABORT, '不能离职'); END").ok());
-    EXPECT_REPLY(call("POST:/rsda/baseinfo/resign", Json{{"bid", "009"}}), 500, "不能离职");
+    list = Json::array({{{"bid", "009"}, {"resignDate", "2025-06-02"}, {"remark", "r"}}});
+    EXPECT_REPLY(call("POST:/rsda/baseinfo/resign", list[0]), 500, "不能离职");
     EXPECT_REPLY(call("POST:/rsda/baseinfo/batchResign", Json{{"resignList", list}}), 500, "不能离职");
+    EXPECT_FALSE(person(db->QueryInt("SELECT id FROM baseinfo WHERE bid = '009'").value_or(0)).Sflz);
     EXPECT_EQ(logRows(), (std::vector<OperRow>{{"人员[001_甲]离职，原因：个人原因", 2, "0", "admin"},
-                                                  {"人员[001_甲]离职，原因：", 2, "0", "admin"},
                                                   {"批量人员离职：[002_乙, 003_003]离职", 2, "0", "admin"},
                                                   {"批量人员离职：[]离职", 2, "0", "admin"}}));
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <thread>
 
 #include "app/service/rsda/baseinfo_service.h"
@@ -78,7 +79,7 @@ TEST_F(PersonnelWrites, ConcurrentCreatesOfOneNumberLeaveOnePersonInService) {
 
 TEST_F(PersonnelWrites, UpdateChecksAChangedNumberAndCarriesItIntoTheSubRecords) {
     const int64_t id = addPerson({"A", "甲"});
-    addPerson({"A", "同号在职"});  // two serving people on one number, set up directly
+    const int64_t namesake = addPerson({"A", "同号在职"});  // two serving people on one number, set up directly
     addPerson({"C", "丙"});
     ASSERT_TRUE(db->Exec("UPDATE baseinfo SET create_by = 'registrar', sflz = 0 WHERE id = ?", {id}).ok());
     addSubRecords("A");
@@ -89,11 +90,12 @@ TEST_F(PersonnelWrites, UpdateChecksAChangedNumberAndCarriesItIntoTheSubRecords)
         EXPECT_REPLY(call("PUT:/rsda/baseinfo/updateBaseInfo", body), 200, "成功");
     }
     clearLogs();
-    EXPECT_REPLY(call("PUT:/rsda/baseinfo/updateBaseInfo", Json{{"id", id}, {"bid", "C"}, {"oldBID", "C"}}), 500,
+    EXPECT_REPLY(call("PUT:/rsda/baseinfo/updateBaseInfo", Json{{"id", id}, {"bid", "C"}, {"name", "甲"}, {"oldBID", "C"}}), 500,
                  "修改的编号：C 重复，该编号已经存在！");
     EXPECT_TRUE(logRows().empty());
     EXPECT_EQ(person(id).Bid, "A");
 
+    ASSERT_TRUE(db->Exec("DELETE FROM baseinfo WHERE id = ?", {namesake}).ok());  // A is the person's alone now
     Json body = {{"id", id},          {"bid", "B"},        {"name", "甲改"},          {"oldBID", "A"},
                  {"sflz", true},      {"createBy", "冒名"}, {"updateTime", "2020-01-01"}, {"createTime", "2019-09-09"},
                  {"updateBy", "冒名"}};
@@ -106,7 +108,7 @@ TEST_F(PersonnelWrites, UpdateChecksAChangedNumberAndCarriesItIntoTheSubRecords)
     EXPECT_EQ(p.CreateTime.Text(), "2019-09-09");
     EXPECT_EQ(p.UpdateBy, "admin");
     EXPECT_EQ(p.UpdateTime.Text(), "2025-06-15");
-    // Every row of the old number moves, the namesake's included; reviews hang off the certificate.
+    // Every row of the old number moves; reviews hang off the certificate.
     EXPECT_EQ(subRecordCounts("B"), each(1));
     EXPECT_EQ(subRecordCounts("A"), each(0));
     EXPECT_EQ(count("SELECT count(*) FROM certificate_review"), 1);
@@ -115,6 +117,81 @@ TEST_F(PersonnelWrites, UpdateChecksAChangedNumberAndCarriesItIntoTheSubRecords)
                  "record not found");
     EXPECT_EQ(logRows(), (std::vector<OperRow>{{"修改档案资料[B_甲改]", 2, "0", "admin"},
                                                   {"修改档案资料[X_无]", 2, "1", "admin"}}));
+}
+
+// The rows of two people who bear one number cannot be told apart: neither
+// may take them to another number, and nothing is written or moved.
+TEST_F(PersonnelWrites, ANumberAnotherRowBearsDoesNotChange) {
+    struct Case {
+        bool editedResigned;
+        std::optional<bool> otherResigned;  // the other row bearing A; none when empty
+        bool refused;
+    };
+    const Case cases[] = {
+        {false, true, true},   // a serving person beside a resigned namesake
+        {true, false, true},   // the resigned namesake of a serving person
+        {true, true, true},    // two resigned people
+        {false, std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(db->Exec("DELETE FROM baseinfo").ok());
+        ASSERT_TRUE(db->Exec("DELETE FROM certificate_review").ok());
+        for (const char* table : personLinkedTables) ASSERT_TRUE(db->Exec(std::string("DELETE FROM ") + table).ok());
+        fs::remove_all(file("upFiles/person"));
+        const int64_t id = addPerson({"A", "甲", c.editedResigned, "", "/upFiles/person/A_p.png"});
+        plant("upFiles/person/A_p.png");
+        if (c.otherResigned) addPerson({"A", "乙", *c.otherResigned});
+        addSubRecords("A");
+        clearLogs();
+        const std::string label = std::to_string(c.editedResigned) + "/" + (c.otherResigned ? std::to_string(*c.otherResigned) : "-");
+        Json a = call("PUT:/rsda/baseinfo/updateBaseInfo",
+                      Json{{"id", id}, {"bid", "B"}, {"name", "甲"}, {"oldBID", "A"}, {"avatar", "/upFiles/person/A_p.png"}});
+        if (c.refused) {
+            EXPECT_REPLY(a, 500, "编号A还有其他人员档案，不能修改编号！");
+            EXPECT_EQ(person(id).Bid, "A") << label;
+            EXPECT_EQ(subRecordCounts("A"), each(1)) << label;
+            EXPECT_EQ(person(id).Avatar, "/upFiles/person/A_p.png") << label;
+            EXPECT_TRUE(exists("upFiles/person/A_p.png")) << label;
+            EXPECT_TRUE(logRows().empty()) << label;
+        } else {
+            EXPECT_REPLY(a, 200, "成功");
+            EXPECT_EQ(subRecordCounts("B"), each(1)) << label;
+            EXPECT_EQ(person(id).Avatar, "/upFiles/person/B_20250615103000.png") << label;
+        }
+    }
+}
+
+// A number or name that the look-ups and imports could not match is refused
+// by both writes before anything is written.
+TEST_F(PersonnelWrites, NumbersAndNamesMustBeMatchable) {
+    const int64_t id = addPerson({"007", "甲"});
+    struct Case {
+        std::string bid, name;
+        const char* msg;
+    };
+    const Case cases[] = {
+        {"", "乙", "请填写编号！"},
+        {" \t\u3000", "乙", "请填写编号！"},  // blanks, the full-width one too
+        {"008", "", "请填写姓名！"},
+        {"008", "  ", "请填写姓名！"},
+        {std::string("007\0", 4), "乙", "编号不能包含控制字符"},  // read as 007 beside the serving 007
+        {"007\x7f", "乙", "编号不能包含控制字符"},
+        {"\x1b" "008", "乙", "编号不能包含控制字符"},
+        {"008", "乙\n丙", "编号不能包含控制字符"},
+    };
+    for (const auto& c : cases) {
+        const Json body = {{"bid", c.bid}, {"name", c.name}};
+        EXPECT_REPLY(call("POST:/rsda/baseinfo/addBaseInfo", body), 500, c.msg);
+        Json edit = body;
+        edit["id"] = id;
+        edit["oldBID"] = "007";
+        EXPECT_REPLY(call("PUT:/rsda/baseinfo/updateBaseInfo", edit), 500, c.msg);
+    }
+    EXPECT_EQ(count("SELECT count(*) FROM baseinfo"), 1);
+    EXPECT_EQ(person(id).Bid + "_" + person(id).Name, "007_甲");
+    EXPECT_TRUE(logRows().empty());
+    EXPECT_REPLY(call("POST:/rsda/baseinfo/addBaseInfo", Json{{"bid", "008"}, {"name", "乙"}}), 200, "成功");
+    EXPECT_REPLY(call("PUT:/rsda/baseinfo/updateBaseInfo", Json{{"id", id}, {"bid", "007"}, {"name", "甲改"}}), 200, "成功");
 }
 
 TEST_F(PersonnelWrites, DeleteCascadesIntoSubRecordsContractsAndFiles) {
@@ -203,7 +280,7 @@ TEST_F(PersonnelWrites, OnlyTheEditsStampTheChangeDate) {
     ASSERT_TRUE(db->Exec("UPDATE baseinfo SET job_date = '2000-01-01', update_time = '2001-01-01', update_by = 'x'").ok());
     const std::vector<std::pair<std::string, Json>> untouched = {
         {"POST:/rsda/baseinfo/transfer", {{"bid", "001"}, {"newDepartment", "新部"}}},
-        {"POST:/rsda/baseinfo/resign", {{"bid", "001"}, {"remark", "原因"}}},
+        {"POST:/rsda/baseinfo/resign", {{"bid", "001"}, {"resignDate", "2025-06-01"}, {"remark", "原因"}}},
         {"PUT:/rsda/baseinfo/emptyAvatar", {{"bId", "001"}}},
         {"PUT:/rsda/baseinfo/batchUpdateGongling", nullptr},
     };
@@ -448,6 +525,43 @@ TEST_F(PersonnelPhotos, AFailedSaveMovesThePhotoBack) {
     EXPECT_EQ(logRows(), (std::vector<OperRow>{{"修改档案资料[E001_甲]", 2, "1", "admin"},
                                                   {"修改档案资料[E001_甲]", 2, "1", "admin"},
                                                   {"新增档案资料[E001_甲]", 1, "1", "admin"}}));
+}
+
+// A save takes a fresh upload or the saved row's own photo; a photo that
+// another row holds stays that person's, under its own name.
+TEST_F(PersonnelPhotos, APhotoAnotherRowHoldsIsRefused) {
+    const int64_t other = addPerson({"E002", "乙", false, "", "/upFiles/person/E002_a.png"});
+    const int64_t namesake = addPerson({"E001", "旧", true, "", "/upFiles/person/E001_old.png"});
+    const int64_t own = addPerson({"E003", "丙", false, "", "/upFiles/person/E003_own.png"});
+    plant("upFiles/person/E002_a.png", "B");
+    plant("upFiles/person/E001_old.png", "N");
+    plant("upFiles/person/E003_own.png", "C");
+    struct Case {
+        int64_t id;  // 0: a new person
+        const char* bid;
+        const char* avatar;
+    };
+    const Case cases[] = {
+        {0, "E001", "/upFiles/person/E002_a.png"},
+        {0, "E001", "http://127.0.0.1/upFiles/person/E002_a.png"},
+        {0, "E001", "/upFiles//person/./E002_a.png"},
+        {0, "E001", "/upFiles/person/E001_old.png"},  // already named for the number, still the namesake's
+        {own, "E003", "/upFiles/person/E002_a.png"},
+        {own, "E009", "\\upFiles\\person\\E002_a.png"},
+    };
+    for (const auto& c : cases) EXPECT_REPLY(save(c.bid, c.avatar, c.id), 500, "照片已被其他人员使用");
+    EXPECT_EQ(personFiles(), (std::vector<std::string>{"E001_old.png", "E002_a.png", "E003_own.png"}));
+    EXPECT_EQ(readFile(file("upFiles/person/E002_a.png")), "B");
+    EXPECT_EQ(person(other).Avatar, "/upFiles/person/E002_a.png");
+    EXPECT_EQ(person(namesake).Avatar, "/upFiles/person/E001_old.png");
+    EXPECT_EQ(person(own).Bid + person(own).Avatar, "E003/upFiles/person/E003_own.png");
+    EXPECT_EQ(count("SELECT count(*) FROM baseinfo"), 3);
+    EXPECT_TRUE(logRows().empty());
+
+    // The row's own photo follows its number.
+    EXPECT_REPLY(save("E009", "/upFiles/person/E003_own.png", own), 200, "成功");
+    EXPECT_EQ(person(own).Avatar, "/upFiles/person/E009_20250615103000.png");
+    EXPECT_EQ(readFile(file("upFiles/person/E009_20250615103000.png")), "C");
 }
 
 TEST_F(PersonnelPhotos, TheClearEmptiesOnePersonsReference) {

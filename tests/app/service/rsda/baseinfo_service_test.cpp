@@ -63,10 +63,10 @@ TEST_F(BaseInfoLookupTest, WritesCheckNumbersAgainInsideTheirTransaction) {
 
     BaseInfo dup;
     dup.Bid = "001";
-    EXPECT_TRUE(svc.CreateBaseInfo(dup, "u").duplicate);
+    EXPECT_TRUE(svc.CreateBaseInfo(dup, "u").refused);
     db->Close();  // a check that cannot read refuses the write
     BaseInfoWriteOutcome failed = svc.CreateBaseInfo(dup, "u");
-    EXPECT_FALSE(failed.duplicate);
+    EXPECT_FALSE(failed.refused);
     EXPECT_FALSE(failed.status.ok());
 }
 
