@@ -121,12 +121,18 @@ std::optional<Answer> oversizedCellsAnswer(const XlsxRows& rows) {
 bool validateDateFields(const ImportRow& row, const std::vector<std::string>& dateKeys,
                         const std::vector<FieldShowStruct>& columns, int64_t rowNumber,
                         std::vector<std::string>& errors) {
+    return validateDateFields(row, dateKeys, columns, rowNumber, errors, kRecordDateForms, true);
+}
+
+bool validateDateFields(const ImportRow& row, const std::vector<std::string>& dateKeys,
+                        const std::vector<FieldShowStruct>& columns, int64_t rowNumber,
+                        std::vector<std::string>& errors, size_t forms, bool serialNumbers) {
     std::map<std::string, std::string> captions;
     for (const auto& c : columns) captions[c.FieldName] = c.FName;
     for (const auto& key : dateKeys) {
         auto it = row.find(key);
         if (it == row.end() || it->second.empty()) continue;
-        if (ParseDate(it->second, kRecordDateForms, true)) continue;
+        if (ParseDate(it->second, forms, serialNumbers)) continue;
         auto caption = captions.find(key);
         errors.push_back("第 " + std::to_string(rowNumber) + " 行的 " +
                          (caption != captions.end() ? caption->second : key) + " 格式不正确！");
