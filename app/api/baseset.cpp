@@ -150,6 +150,9 @@ Answer importSingleColumn(XlsxReader& book, DictionaryService& dict) {
                                   std::to_string(kMaxCellChars) + "个字符！");
             case DictionaryImportProblem::Exists:
                 return errors.Add("第 " + row + " 行的" + m.displayName + " " + p.value + " 已存在");
+            case DictionaryImportProblem::Repeated:
+                return errors.Add("第 " + row + " 行的" + m.displayName + " " + p.value + " 与第 " +
+                                  std::to_string(p.firstRow) + " 行重复！");
         }
     });
     if (outcome.refused)

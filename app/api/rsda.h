@@ -47,10 +47,11 @@ public:
     // The skeleton of a record import (body {fileName, fileData}): required
     // columns by their captions, the existence of every employee number when
     // requiredKeys holds "bid", the caller's row check, the caption map of
-    // tName and the all-or-nothing save. Writes no log row.
+    // tName, the dates of dateKeys (each empty or read by ParseDate) and the
+    // all-or-nothing save. Writes no log row.
     Answer genericImport(const std::string& body, const std::string& tName, const std::vector<std::string>& requiredKeys,
                          const ImportRowCheck& check, const std::vector<std::string>& requiredCaptions,
-                         const ImportRowSave& save);
+                         const ImportRowSave& save, const std::vector<std::string>& dateKeys = {});
 
     // ---- services, bound to the shared handle as it was when the router was built ----
     std::shared_ptr<BaseInfoService> baseinfo;

@@ -1,5 +1,6 @@
 // The personnel workbook: the export (and its import template) through the
 // column-display rows of "baseinfo", and the all-or-nothing import.
+#include <algorithm>
 #include <map>
 
 #include "app/api/rsda_baseinfo.h"
@@ -8,6 +9,7 @@
 #include "app/service/system/fieldshow_service.h"
 #include "app/service/system/operlog_service.h"
 #include "common/utils/base64.h"
+#include "common/utils/stored_files.h"
 #include "common/utils/value_helpers.h"
 #include "framework/session/current_user.h"
 
@@ -27,40 +29,37 @@ const std::map<std::string, double>& exportWidths() {
     return widths;
 }
 
+// The three dates a person's row carries, in the order they are checked.
+const std::vector<std::string> kPersonDateKeys = {"birthDate", "jobDate", "employDate"};
+
 Date dateOf(const std::string& text) {
     auto t = ParseDate(text, kPersonDateForms, false);
     return t ? Date(*t) : Date();
 }
 
-// Years as the import counts them: this year minus the date's year.
-double yearsSince(const Date& d) { return d.IsZero() ? 0 : TimeValue::Now().Year() - d.Year(); }
-
-// What a column of the workbook fills in a record: a text field, one of the
-// four values read with a check or a conversion, or nothing (the year counts,
-// the flag of resignation, the registration fields are the program's).
+// What a column of the workbook fills in a record: a text field, the flag or
+// a date, both read once the row is checked, or nothing (the year counts, the
+// flag of resignation, the registration fields are the program's).
 struct ColumnTarget {
-    enum Kind { Ignored, Text, Flag, BirthDate, JobDate, EmployDate } kind = Ignored;
+    enum Kind { Ignored, Text, Flag, DateCell } kind = Ignored;
     const FieldDef* field = nullptr;
+    std::string key;  // of a date
 };
 
 std::vector<ColumnTarget> columnTargets(const std::vector<std::string>& keys) {
-    static const std::map<std::string, ColumnTarget::Kind> special = {
-        {"hksfgk", ColumnTarget::Flag},
-        {"birthDate", ColumnTarget::BirthDate},
-        {"jobDate", ColumnTarget::JobDate},
-        {"employDate", ColumnTarget::EmployDate},
-    };
     std::vector<ColumnTarget> targets;
     for (const auto& key : keys) {
         ColumnTarget t;
-        if (auto it = special.find(key); it != special.end()) {
-            t.kind = it->second;
+        if (key == "hksfgk") {
+            t.kind = ColumnTarget::Flag;
+        } else if (std::find(kPersonDateKeys.begin(), kPersonDateKeys.end(), key) != kPersonDateKeys.end()) {
+            t = {ColumnTarget::DateCell, nullptr, key};
         } else {
             for (const auto& f : BaseInfo::Def().fields) {
                 if (f.json != key || f.kind != FieldKind::Text || key == "avatar" || key == "createBy" ||
                     key == "updateBy")
                     continue;
-                t = {ColumnTarget::Text, &f};
+                t = {ColumnTarget::Text, &f, ""};
             }
         }
         targets.push_back(t);
@@ -72,7 +71,8 @@ std::vector<ColumnTarget> columnTargets(const std::vector<std::string>& keys) {
 // are checked or converted once the whole row is read.
 struct ImportedPerson {
     BaseInfo rec;
-    std::string flag, birthDate, jobDate, employDate;
+    std::string flag;
+    ImportRow dates;
 };
 
 // The cells are taken: each is read once.
@@ -87,24 +87,23 @@ ImportedPerson readPerson(const std::vector<ColumnTarget>& targets, std::vector<
             case ColumnTarget::Ignored: break;
             case ColumnTarget::Text: t.field->fromSql(&p.rec, SqlValue(std::move(cells[i]))).ok(); break;
             case ColumnTarget::Flag: p.flag = std::move(cells[i]); break;
-            case ColumnTarget::BirthDate: p.birthDate = std::move(cells[i]); break;
-            case ColumnTarget::JobDate: p.jobDate = std::move(cells[i]); break;
-            case ColumnTarget::EmployDate: p.employDate = std::move(cells[i]); break;
+            case ColumnTarget::DateCell: p.dates[t.key] = std::move(cells[i]); break;
         }
     }
     return p;
 }
 
 // The record to insert: the flag, three dates, the year counts computed from
-// them, and the program's registration fields.
+// them as the recalculation of working years computes them, and the program's
+// registration fields.
 BaseInfo finish(ImportedPerson p, const std::string& createBy, const Date& today) {
     BaseInfo& r = p.rec;
     r.Hksfgk = p.flag == "是";
-    r.BirthDate = dateOf(p.birthDate);
-    r.JobDate = dateOf(p.jobDate);
-    r.EmployDate = dateOf(p.employDate);
-    r.Gl = yearsSince(r.JobDate);
-    r.Bdwgl = yearsSince(r.EmployDate);
+    r.BirthDate = dateOf(importValue(p.dates, "birthDate"));
+    r.JobDate = dateOf(importValue(p.dates, "jobDate"));
+    r.EmployDate = dateOf(importValue(p.dates, "employDate"));
+    r.Gl = BaseInfoService::calculateWorkingYearsFromDatetime(r.JobDate);
+    r.Bdwgl = BaseInfoService::calculateWorkingYearsFromDatetime(r.EmployDate);
     r.CreateBy = createBy;
     r.CreateTime = today;
     return std::move(r);
@@ -200,7 +199,8 @@ Answer handleBaseInfoImport(RsdaAPI& api, const std::string& body) {
     if (!bidColumn) return errorMsg("Excel表头中未找到 “编号” 这一列！");
     const auto nameColumn = findColumn(header, "姓名");
     if (!nameColumn) return errorMsg("Excel表头中未找到 “姓名” 这一列！");
-    const auto targets = columnTargets(columnKeys(header, captionMap(api.fieldShow->GetFieldShowList("baseinfo"))));
+    const std::vector<FieldShowStruct> settings = api.fieldShow->GetFieldShowList("baseinfo");
+    const auto targets = columnTargets(columnKeys(header, captionMap(settings)));
 
     // The numbers the file names are looked up in one read; the write checks them again.
     std::vector<std::string> bids;
@@ -221,6 +221,10 @@ Answer handleBaseInfoImport(RsdaAPI& api, const std::string& body) {
             errors.push_back("第 " + std::to_string(rowNo) + " 行的编号或姓名为空！");
             continue;
         }
+        if (HasControlCharacter(bid)) {
+            errors.push_back("第 " + std::to_string(rowNo) + " 行的编号不能包含控制字符");
+            continue;
+        }
         if (serving.count(bid)) {
             errors.push_back(existsMessage(rowNo, bid));
             continue;
@@ -235,6 +239,9 @@ Answer handleBaseInfoImport(RsdaAPI& api, const std::string& body) {
             errors.push_back("第 " + std::to_string(rowNo) + " 行的户口是否挂靠值不正确");
             continue;
         }
+        if (!validateDateFields(person.dates, kPersonDateKeys, settings, static_cast<int64_t>(rowNo), errors,
+                                kPersonDateForms, false))
+            continue;
         accepted.push_back(std::move(person));
         acceptedRows.push_back(rowNo);
     }

@@ -258,6 +258,10 @@ Answer ContractsAPI::handleContractsImport(const std::string& body) {
     auto found = contracts->PersonBidsAmong(bids);  // a failed read finds nobody
     const std::set<std::string> people = found ? std::set<std::string>(found->begin(), found->end())
                                                : std::set<std::string>();
+    // A person holds one open contract at most, as the single add keeps it.
+    auto holding = contracts->BidsWithOpenContractAmong(bids);
+    if (!holding) return errorMsg("导入失败：" + holding.message());
+    std::set<std::string> withOpenContract(holding->begin(), holding->end());
 
     struct Kept {
         int64_t row;
@@ -280,6 +284,14 @@ Answer ContractsAPI::handleContractsImport(const std::string& body) {
         else if (cell("到期日期").empty()) problem = "到期日期为空！";
         if (problem) {
             errors.push_back(rowText(n) + problem);
+            continue;
+        }
+        const ImportRow dates = {{"签订日期", cell("签订日期")}, {"生效日期", cell("生效日期")}, {"到期日期", cell("到期日期")}};
+        if (!validateDateFields(dates, {"签订日期", "生效日期", "到期日期"}, {}, n, errors, kImportDateFormCount, true))
+            continue;
+        // Every imported contract is open, so an earlier row of the file counts as one too.
+        if (!withOpenContract.insert(bid).second) {
+            errors.push_back(rowText(n) + OpenContractRefusal(bid));
             continue;
         }
         SaveContracts c;

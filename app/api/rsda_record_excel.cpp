@@ -121,12 +121,18 @@ std::optional<Answer> oversizedCellsAnswer(const XlsxRows& rows) {
 bool validateDateFields(const ImportRow& row, const std::vector<std::string>& dateKeys,
                         const std::vector<FieldShowStruct>& columns, int64_t rowNumber,
                         std::vector<std::string>& errors) {
+    return validateDateFields(row, dateKeys, columns, rowNumber, errors, kRecordDateForms, true);
+}
+
+bool validateDateFields(const ImportRow& row, const std::vector<std::string>& dateKeys,
+                        const std::vector<FieldShowStruct>& columns, int64_t rowNumber,
+                        std::vector<std::string>& errors, size_t forms, bool serialNumbers) {
     std::map<std::string, std::string> captions;
     for (const auto& c : columns) captions[c.FieldName] = c.FName;
     for (const auto& key : dateKeys) {
         auto it = row.find(key);
         if (it == row.end() || it->second.empty()) continue;
-        if (ParseDate(it->second, kRecordDateForms, true)) continue;
+        if (ParseDate(it->second, forms, serialNumbers)) continue;
         auto caption = captions.find(key);
         errors.push_back("第 " + std::to_string(rowNumber) + " 行的 " +
                          (caption != captions.end() ? caption->second : key) + " 格式不正确！");
@@ -176,7 +182,8 @@ Answer RsdaAPI::exportRecordsByField(const std::string& tName, bool isTemplate, 
 
 Answer RsdaAPI::genericImport(const std::string& body, const std::string& tName,
                               const std::vector<std::string>& requiredKeys, const ImportRowCheck& check,
-                              const std::vector<std::string>& requiredCaptions, const ImportRowSave& save) {
+                              const std::vector<std::string>& requiredCaptions, const ImportRowSave& save,
+                              const std::vector<std::string>& dateKeys) {
     UploadFileRequest req;
     if (Status st = DecodeBody(body, req); !st) return errorMsg(st.message());
     if (req.FileData.empty()) return errorMsg("上传文件不能为空");
@@ -209,7 +216,8 @@ Answer RsdaAPI::genericImport(const std::string& body, const std::string& tName,
     const bool checkBids = !bids.empty();
     const std::set<std::string> known = checkBids ? baseinfo->bidsOnRecord(bids).value_or({}) : std::set<std::string>{};
 
-    const auto keys = columnKeys(header, captionMap(fieldShow->GetFieldShowList(tName)));
+    const std::vector<FieldShowStruct> settings = fieldShow->GetFieldShowList(tName);
+    const auto keys = columnKeys(header, captionMap(settings));
     std::vector<std::string> errors;
     std::vector<ImportRow> accepted;
     for (size_t r = 1; r < rows.size(); ++r) {
@@ -231,6 +239,9 @@ Answer RsdaAPI::genericImport(const std::string& body, const std::string& tName,
             continue;
         }
         mapRowByKeys(keys, cells, row);
+        // A date the save cannot read would be stored as no date.
+        if (!validateDateFields(row, dateKeys, settings, static_cast<int64_t>(r + 1), errors, kImportDateFormCount, true))
+            continue;
         accepted.push_back(std::move(row));
     }
     if (!errors.empty()) return importErrorsAnswer(errors);

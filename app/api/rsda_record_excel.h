@@ -32,6 +32,11 @@ using ImportRowSave = std::function<Result<int64_t>(const std::vector<ImportRow>
 bool validateDateFields(const ImportRow& row, const std::vector<std::string>& dateKeys,
                         const std::vector<FieldShowStruct>& columns, int64_t rowNumber,
                         std::vector<std::string>& errors);
+// The same check against what an import's own date reader takes: the first
+// `forms` text forms of ParseDate, and serial day numbers when serialNumbers.
+bool validateDateFields(const ImportRow& row, const std::vector<std::string>& dateKeys,
+                        const std::vector<FieldShowStruct>& columns, int64_t rowNumber,
+                        std::vector<std::string>& errors, size_t forms, bool serialNumbers);
 
 // ---- pieces shared with the personnel import ----
 

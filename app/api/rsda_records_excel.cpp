@@ -29,7 +29,8 @@ RecordRow<R> sample(R rec, const std::string& name, const std::string& departmen
     return row;
 }
 
-// A date cell as the import date reader reads it; unreadable or empty gives no date.
+// A date cell as the import date reader reads it; an empty one gives no date
+// (an unreadable one has been refused by the import's date check).
 template <class T>
 T importedTime(const ImportRow& row, const std::string& key) {
     auto t = ParseDate(importValue(row, key));
@@ -84,6 +85,7 @@ Answer exportKind(RecordModule<R>& m, const std::string& body, const ExportColum
 struct ImportRules {
     std::vector<std::string> keys, captions;
     std::function<ImportRowCheck()> check;  // made anew for each import
+    std::vector<std::string> dates;         // every date the record reads from its row
     std::string title, failTitle;  // "%d" takes the rows saved
 };
 
@@ -91,14 +93,16 @@ template <class R>
 Answer importKind(RecordModule<R>& m, const std::string& body, const ImportRules& rules,
                   const std::function<R(const ImportRow&)>& toRecord) {
     int64_t saved = 0;
-    Answer a = m.api.genericImport(body, m.kind.segment, rules.keys, rules.check(), rules.captions,
-                                   [&](const std::vector<ImportRow>& rows) -> Result<int64_t> {
-                                       std::vector<R> recs;
-                                       for (const auto& row : rows) recs.push_back(toRecord(row));
-                                       auto n = m.service.BatchCreate(recs);
-                                       if (n) saved = *n;
-                                       return n;
-                                   });
+    Answer a = m.api.genericImport(
+        body, m.kind.segment, rules.keys, rules.check(), rules.captions,
+        [&](const std::vector<ImportRow>& rows) -> Result<int64_t> {
+            std::vector<R> recs;
+            for (const auto& row : rows) recs.push_back(toRecord(row));
+            auto n = m.service.BatchCreate(recs);
+            if (n) saved = *n;
+            return n;
+        },
+        rules.dates);
     const bool ok = AnswerCode(a) == 200;
     std::string title = ok ? rules.title : rules.failTitle;
     if (auto at = title.find("%d"); at != std::string::npos) title.replace(at, 2, std::to_string(saved));
@@ -148,6 +152,7 @@ void setInjuryExcel(RecordModule<OccupationInjury>& m) {
     im.captions = {"编号", "受伤时间", "受伤地点", "事故简述"};
     im.check = firstEmpty({{"bid", "编号为空"}, {"injuryDate", "受伤时间为空"}, {"injuryPlace", "受伤地点为空"},
                            {"accidentSummary", "事故简述为空"}});
+    im.dates = {"injuryDate", "startDate", "endDate", "returnDate"};
     im.title = "批量导入工伤情况记录，共 %d 条";
     im.failTitle = "批量导入工伤情况记录失败";
     setExcel<OccupationInjury>(m, {{"bid", "injuryDate", "injuryPlace", "accidentSummary"}, {}}, templateRows, im,
@@ -194,6 +199,7 @@ void setLeaveExcel(RecordModule<Leave>& m) {
     im.keys = {"bid", "leaveStartDate", "leaveEndDate"};
     im.captions = {"编号", "起始时间", "结束时间"};
     im.check = firstEmpty({{"bid", "编号为空"}, {"leaveStartDate", "起始时间为空"}, {"leaveEndDate", "结束时间为空"}});
+    im.dates = {"leaveStartDate", "leaveEndDate", "actualReturnDate"};
     im.title = "批量导入请假记录，共 %d 条";
     im.failTitle = "批量导入请假记录失败";
     setExcel<Leave>(m, {{"bid", "leaveStartDate", "leaveEndDate"}, {}}, templateRows, im, [](const ImportRow& row) {
@@ -244,6 +250,7 @@ void setCertificateExcel(RecordModule<Certificate>& m) {
             return std::nullopt;
         };
     };
+    im.dates = {"startDate", "endDate"};
     im.title = "批量导入证件资料，共 %d 条";
     im.failTitle = "批量导入证件资料失败";
     setExcel<Certificate>(m, {{"bid", "cName"}, {{"currentStatus", 12}, {"cName", 22}, {"cLssuingDepart", 22}, {"remarks", 30}}},
@@ -296,6 +303,7 @@ void setPositionDetailsExcel(RecordModule<PositionDetails>& m) {
             return std::nullopt;
         };
     };
+    im.dates = {"positionStartTime", "positionEndTime"};
     im.title = "批量导入岗位情况记录，共 %d 条";
     im.failTitle = "批量导入岗位情况记录失败";
     setExcel<PositionDetails>(

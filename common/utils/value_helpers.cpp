@@ -33,6 +33,7 @@ constexpr std::string_view kImportDateForms[] = {
     "DD/MM/YY H:mm",
     "D/M/YY H:mm",
 };
+static_assert(std::size(kImportDateForms) == kImportDateFormCount);
 
 // Excel counts days from 1899-12-30 (its day 1 is 1899-12-31).
 constexpr int kSerialBaseYear = 1899, kSerialBaseMonth = 12, kSerialBaseDay = 30;
@@ -132,10 +133,10 @@ std::string repeat(std::string_view s, size_t times) {
 
 }  // namespace
 
-std::optional<TimeValue> ParseDate(std::string_view text) { return ParseDate(text, std::size(kImportDateForms), true); }
+std::optional<TimeValue> ParseDate(std::string_view text) { return ParseDate(text, kImportDateFormCount, true); }
 
 std::optional<TimeValue> ParseDate(std::string_view text, size_t forms, bool serialNumbers) {
-    for (size_t i = 0; i < forms && i < std::size(kImportDateForms); ++i) {
+    for (size_t i = 0; i < forms && i < kImportDateFormCount; ++i) {
         if (auto t = parseTimeLayout(text, kImportDateForms[i])) return t;
     }
     if (!serialNumbers) return std::nullopt;

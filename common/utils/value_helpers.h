@@ -1,6 +1,7 @@
 #pragma once
 // Small value helpers shared by the record modules: the import date reader,
 // field-key casing and the employee-number helpers.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,6 +10,9 @@
 #include "framework/datetime/datetime.h"
 
 namespace corvex {
+
+// The number of text forms of the import date reader.
+inline constexpr size_t kImportDateFormCount = 21;
 
 // Reads a date cell of an Excel import: the fixed text forms in order (local
 // time, whole text, not trimmed), then an Excel serial day number 0 < v < 100000

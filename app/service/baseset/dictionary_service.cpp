@@ -1,6 +1,7 @@
 #include "app/service/baseset/dictionary_service.h"
 
 #include <iostream>
+#include <map>
 
 #include "app/model/rsda/baseinfo.h"
 #include "app/service/baseset/text_helpers.h"
@@ -231,18 +232,23 @@ DictionaryImportOutcome DictionaryService::ImportNames(
         auto stored = StoredValues(tx, member_->table, member_->column, values);
         if (!stored) return stored.status();
         std::vector<DictionaryEntry> names;
+        std::map<std::string, int64_t> acceptedAt;
         for (const auto& c : cells) {
             DictionaryImportProblem::Kind problem;
+            int64_t firstRow = 0;
             if (c.value.empty()) problem = DictionaryImportProblem::Empty;
             else if (!FitsInCell(c.value)) problem = DictionaryImportProblem::TooLong;
             else if (stored->count(c.value)) problem = DictionaryImportProblem::Exists;
-            else {
-                // Equal names inside one file are not compared with each other.
+            else if (auto [at, fresh] = acceptedAt.emplace(c.value, c.row); !fresh) {
+                // The add never lets one name in twice; neither does one file.
+                problem = DictionaryImportProblem::Repeated;
+                firstRow = at->second;
+            } else {
                 names.push_back(DictionaryEntry{0, c.value});
                 continue;
             }
             out.refused = true;
-            onProblem({c.row, problem, c.value});
+            onProblem({c.row, problem, c.value, firstRow});
         }
         if (out.refused) return {};
         DictionaryBatchResult batch = BatchCreate(names);

@@ -56,10 +56,11 @@ struct DictionaryImportCell {
     std::string value;  // trimmed
 };
 struct DictionaryImportProblem {
-    enum Kind { Empty, Exists, TooLong };
+    enum Kind { Empty, Exists, TooLong, Repeated };
     int64_t row = 0;
     Kind kind = Empty;
     std::string value;
+    int64_t firstRow = 0;  // of a repeated value: the accepted row that holds it
 };
 struct DictionaryImportOutcome {
     bool refused = false;  // some value had a problem; nothing inserted

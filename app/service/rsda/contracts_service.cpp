@@ -278,6 +278,10 @@ Result<std::vector<std::string>> firstColumnTexts(Database& db, const std::strin
 
 }  // namespace
 
+std::string OpenContractRefusal(const std::string& bid) {
+    return "劳动合同列表里已经有编号为：" + bid + "，状态为 “履行中” 或 “已到期” 的合同记录，保存失败！";
+}
+
 std::string StatusFromExpiry(const Date& expiry) {
     if (expiry.IsZero() || expiry.StartOfDay() < TimeValue::Now()) return kContractExpired;
     return kContractInForce;
@@ -328,7 +332,7 @@ ContractAddOutcome ContractsService::CreateContracts(const CreateContractsReques
         auto open = tx.Count<Contracts>("bid = ? AND status IN (?, ?)", {c.Bid, kContractInForce, kContractExpired});
         if (!open) return open.status();
         if (*open > 0) {
-            out.Refusal = "劳动合同列表里已经有编号为：" + c.Bid + "，状态为 “履行中” 或 “已到期” 的合同记录，保存失败！";
+            out.Refusal = OpenContractRefusal(c.Bid);
             return {};
         }
         Contracts row = asNewContract(c);
@@ -646,6 +650,12 @@ ContractsTerminationPage ContractsService::GetContractsTerminationList(const Con
 Result<std::vector<std::string>> ContractsService::PersonBidsAmong(const std::vector<std::string>& bids) {
     if (!DB_) return Error("sql: database is closed");
     return firstColumnTexts(*DB_, "SELECT DISTINCT bid FROM baseinfo WHERE bid IN ?", {bids});
+}
+
+Result<std::vector<std::string>> ContractsService::BidsWithOpenContractAmong(const std::vector<std::string>& bids) {
+    if (!DB_) return Error("sql: database is closed");
+    return firstColumnTexts(*DB_, "SELECT DISTINCT bid FROM contracts WHERE bid IN ? AND status IN (?, ?)",
+                            {bids, kContractInForce, kContractExpired});
 }
 
 Result<std::vector<std::string>> ContractsService::StoredContractNumbersAmong(const std::vector<std::string>& numbers) {

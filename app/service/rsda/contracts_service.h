@@ -30,6 +30,10 @@ struct ContractsTerminationPage {
     int64_t Total = 0;
 };
 
+// The refusal of a contract for a person who holds an open one ("履行中" or
+// "已到期"): at most one per employee number.
+std::string OpenContractRefusal(const std::string& bid);
+
 // The add's outcome: a refusal (nothing written, nothing to log) or the
 // insert's status with the new id.
 struct ContractAddOutcome {
@@ -90,6 +94,8 @@ public:
     // ---- the imports' look-ups: one read each for all the numbers of a file ----
     // Which of the employee numbers some personnel row holds, resigned or not.
     Result<std::vector<std::string>> PersonBidsAmong(const std::vector<std::string>& bids);
+    // Which of the employee numbers hold an open contract.
+    Result<std::vector<std::string>> BidsWithOpenContractAmong(const std::vector<std::string>& bids);
     // Which of the contract numbers a stored contract holds.
     Result<std::vector<std::string>> StoredContractNumbersAmong(const std::vector<std::string>& numbers);
     // The open contracts holding one of the numbers, lowest id first.

@@ -288,7 +288,8 @@ export const tests = [
         const n = String(i + 1).padStart(2, '0')
         return ['KB' + n, (i < 2 ? '赵' : '钱') + n, { department: i % 2 ? '车间' : '办公室' }]
       })
-      await fresh(t, people)
+      // KB20 and KB21 hold no contract, for the imports
+      await fresh(t, [...people, ['KB20', '孙20'], ['KB21', '孙21']])
       // listed in expiry order: KB01 to KB10 on the first page, KB11 on the second
       await addContracts(t, people.map(([bid], i) => [bid, 'KB-' + bid.slice(2), dayText(200 + i)]))
       const screen = (await openLabor(t)).locator('.contract-tab')
@@ -347,21 +348,35 @@ export const tests = [
         screen,
         '导入Excel劳动合同信息资料',
         '劳动合同资料Excel导入',
-        writeWorkbook('labor-bad.xlsx', [head, ['<b>K9</b>', 'N1', '2025-01-01', '2025-01-01', '2025-12-31'], [null, 'N2', '2025-01-01', '2025-01-01', '2025-12-31'], ['KB01', null, '2025-01-01', '2025-01-01', '2025-12-31']])
+        writeWorkbook('labor-bad.xlsx', [
+          head,
+          ['<b>K9</b>', 'N1', '2025-01-01', '2025-01-01', '2025-12-31'],
+          [null, 'N2', '2025-01-01', '2025-01-01', '2025-12-31'],
+          ['KB01', null, '2025-01-01', '2025-01-01', '2025-12-31'],
+          ['KB03', 'N4', '2025-01-01', '2025-01-01', '2025-12-31'],
+          ['KB20', 'N5', '2025-01-01', '2025-01-01', '2025-02-30']
+        ])
       )
-      assert.deepEqual(refused.lines, ['导入失败，共 3 条错误：', '1、第 2 行的编号在人员档案中不存在！', '2、第 3 行编号为空！', '3、第 4 行合同编号为空！'])
-      assert.deepEqual(refused.elements, ['BR', 'BR', 'BR'])
+      assert.deepEqual(refused.lines, [
+        '导入失败，共 5 条错误：',
+        '1、第 2 行的编号在人员档案中不存在！',
+        '2、第 3 行编号为空！',
+        '3、第 4 行合同编号为空！',
+        '4、第 5 行劳动合同列表里已经有编号为：KB03，状态为 “履行中” 或 “已到期” 的合同记录，保存失败！',
+        '5、第 6 行的 到期日期 格式不正确！'
+      ])
+      assert.deepEqual(refused.elements, ['BR', 'BR', 'BR', 'BR', 'BR'])
       assert.equal(refused.colour, 'red')
       const twins = await importFile(
         t,
         screen,
         '导入Excel劳动合同信息资料',
         '劳动合同资料Excel导入',
-        writeWorkbook('labor-twins.xlsx', [head, ['KB01', '<i>双</i>', '2025-01-01', '2025-01-01', '2025-12-31'], ['KB02', '<i>双</i>', '2025-01-01', '2025-01-01', '2025-12-31']])
+        writeWorkbook('labor-twins.xlsx', [head, ['KB20', '<i>双</i>', '2025-01-01', '2025-01-01', '2025-12-31'], ['KB21', '<i>双</i>', '2025-01-01', '2025-01-01', '2025-12-31']])
       )
       assert.deepEqual(twins.lines, ['导入失败，合同编号重复：', "第 3 行的合同编号 '<i>双</i>' 在Excel中重复"])
       assert.deepEqual(twins.elements, ['BR'])
-      const good = await importFile(t, screen, '导入Excel劳动合同信息资料', '劳动合同资料Excel导入', writeWorkbook('labor-good.xlsx', [head, ['KB03', 'KB-NEW', '2025-01-01', '2025-01-01', dayText(100)]]))
+      const good = await importFile(t, screen, '导入Excel劳动合同信息资料', '劳动合同资料Excel导入', writeWorkbook('labor-good.xlsx', [head, ['KB20', 'KB-NEW', '2025-01-01', '2025-01-01', dayText(100)]]))
       assert.deepEqual(good.lines, ['导入成功，共 1 条数据'])
       assert.equal(good.colour, '')
       assert.ok((await columnTexts(screen, '合同编号')).includes('KB-NEW'), 'the list reloads')

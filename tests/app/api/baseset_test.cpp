@@ -922,7 +922,9 @@ def book(name, rows, sheets=None):
 wb, ws = book("ok", [["\u3000民族类型 "], [" 壮族 "], [123]]); wb.save(out + "/ok.xlsx")
 wb, ws = book("header_only", [["民族类型"]]); wb.save(out + "/header_only.xlsx")
 wb, ws = book("errors", [["民族类型"], [None], ["汉族"], ["苗族"]]); wb.save(out + "/errors.xlsx")
-wb, ws = book("twins", [["民族类型"], ["瑶族"], ["瑶族"]]); wb.save(out + "/twins.xlsx")
+wb, ws = book("twins", [["民族类型"], ["瑶族"], [" 瑶族 "]]); wb.save(out + "/twins.xlsx")
+wb, ws = book("repeats", [["民族类型"], ["回族"], ["苗族"], [None], ["回族"], ["汉族"], ["回族"], ["汉族"], ["回族族"]])
+wb.save(out + "/repeats.xlsx")
 wb, ws = book("b_only", [["民族类型"], ["土家族"], [None, "x"], ["白族"]]); wb.save(out + "/b_only.xlsx")
 wb, ws = book("trailing", [["民族类型"], ["傣族"]])
 ws.cell(row=8, column=1).fill = PatternFill("solid", fgColor="FFFF00")
@@ -954,7 +956,14 @@ TEST_F(DictionaryExchangeTest, ImportIsAllOrNothingWithNumberedErrors) {
         {"nation", "header_only.xlsx", 500, "导入的Excel数据不能为空！请检查。", {},
          "批量导入民族类型，失败：导入的Excel数据不能为空！请检查。"},
         {"nation", "errors.xlsx", 500, errors, {}, "批量导入民族类型，失败：导入失败，共 2 条数据错误"},
-        {"nation", "twins.xlsx", 200, "成功导入2条数据", {"瑶族", "瑶族"}, "批量导入民族类型，成功导入2条数据"},
+        // One name twice in the file: the later row is refused, as the add would refuse it.
+        {"nation", "twins.xlsx", 500, "导入失败，共 1 条数据错误，错误如下：<br/>1、错误：第 3 行的民族类型 瑶族 与第 2 行重复！",
+         {}, "批量导入民族类型，失败：导入失败，共 1 条数据错误"},
+        {"nation", "repeats.xlsx", 500,
+         "导入失败，共 5 条数据错误，错误如下：<br/>1、错误：第 4 行的 民族类型 列数据为空！<br/>"
+         "2、错误：第 5 行的民族类型 回族 与第 2 行重复！<br/>3、错误：第 6 行的民族类型 汉族 已存在<br/>"
+         "4、错误：第 7 行的民族类型 回族 与第 2 行重复！<br/>5、错误：第 8 行的民族类型 汉族 已存在",
+         {}, "批量导入民族类型，失败：导入失败，共 5 条数据错误"},
         {"nation", "b_only.xlsx", 500,
          "导入失败，共 1 条数据错误，错误如下：<br/>1、错误：第 3 行的 民族类型 列数据为空！", {},
          "批量导入民族类型，失败：导入失败，共 1 条数据错误"},

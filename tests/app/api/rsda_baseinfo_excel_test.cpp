@@ -123,7 +123,7 @@ TEST_F(PersonnelExcel, TheUnchangedTemplateImports) {
     const BaseInfo& p = people[0];
     EXPECT_EQ(p.Bid, "001");
     EXPECT_EQ(p.BirthDate.Text(), "1980-04-27");
-    EXPECT_EQ(p.Gl, 25);  // this year minus the year of the job date, not the template's 26
+    EXPECT_EQ(p.Gl, 24);  // completed years since 2000-08-01 on 2025-06-15, not the template's 26
     EXPECT_EQ(p.Bdwgl, 14);
     EXPECT_TRUE(p.Hksfgk);
     EXPECT_EQ(p.Hkgksj, "2020-01-01");
@@ -164,26 +164,90 @@ TEST_F(PersonnelExcel, EveryRowIsCheckedAndNothingSavesWithAnError) {
     EXPECT_TRUE(logRows().empty());
 }
 
-TEST_F(PersonnelExcel, DatesAreReadInFiveForms) {
+TEST_F(PersonnelExcel, DatesAreReadInFiveFormsAndAnyOtherTextRefusesItsRow) {
     struct Case {
         const char* text;
-        const char* stored;
+        const char* stored;  // nullptr: the row is refused
     };
     const Case cases[] = {
-        {"1980-04-27", "1980-04-27"}, {"1980-4-7", "1980-04-07"},   {"1980/04/27", "1980-04-27"},
-        {"1980/4/27", "1980-04-27"},  {"1980年4月27日", "1980-04-27"}, {"1980.04.27", ""},
-        {"04-27-80", ""},             {"1980-04-27 10:00:00", ""},  {"1980-02-30", ""},
-        {"29000", ""},
+        {"1980-04-27", "1980-04-27"}, {"1980-4-7", "1980-04-07"},      {"1980/04/27", "1980-04-27"},
+        {"1980/4/27", "1980-04-27"},  {"1980年4月27日", "1980-04-27"}, {"1980.04.27", nullptr},
+        {"04-27-80", nullptr},        {"1980-04-27 10:00:00", nullptr}, {"1980-02-30", nullptr},
+        {"29000", nullptr},
     };
-    Sheet sheet = {{"编号", "姓名", "出生日期", "参加工作时间", "工龄"}};
-    for (size_t i = 0; i < std::size(cases); ++i)
-        sheet.push_back({"D" + std::to_string(i), "某", cases[i].text, i == 0 ? "2000-08-01" : "", "99"});
-    EXPECT_REPLY(importSheet(sheet), 200, "导入成功，共 10 条数据");
+    Sheet read = {{"编号", "姓名", "出生日期", "参加工作时间", "工龄"}};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].text);
+        const std::string bid = "D" + std::to_string(i);
+        if (cases[i].stored) {
+            read.push_back({bid, "某", cases[i].text, i == 0 ? "2000-08-01" : "", "99"});
+            continue;
+        }
+        // Beside a good row, and with the same text as a job date: each refuses its row under its own caption.
+        EXPECT_REPLY(importSheet({{"编号", "姓名", "出生日期", "参加工作时间"},
+                                  {"ok", "某", "1980-04-27"},
+                                  {bid, "某", cases[i].text},
+                                  {bid + "j", "某", "", cases[i].text}}),
+                     500,
+                     "导入失败，共 2 条数据错误：<br/>1、第 3 行的 出生日期 格式不正确！<br/>2、第 4 行的 参加工作时间 格式不正确！");
+        EXPECT_EQ(count("SELECT count(*) FROM baseinfo"), 0);
+    }
+    EXPECT_REPLY(importSheet(read), 200, "导入成功，共 5 条数据");
     auto people = db->Find<BaseInfo>(Query().Order("id")).value_or({});
-    ASSERT_EQ(people.size(), std::size(cases));
-    for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(people[i].BirthDate.Text(), cases[i].stored) << cases[i].text;
-    EXPECT_EQ(people[0].Gl, 25);
+    ASSERT_EQ(people.size(), 5u);
+    for (size_t i = 0; i < people.size(); ++i) EXPECT_EQ(people[i].BirthDate.Text(), cases[i].stored) << cases[i].text;
+    EXPECT_EQ(people[0].Gl, 24);
     EXPECT_EQ(people[1].Gl, 0);
+    EXPECT_TRUE(logRows().size() == 1u) << "refused imports write no log row";
+}
+
+// The year counts are the completed years on the program's day (2025-06-15),
+// as the recalculation gives them, which then finds nothing to change.
+TEST_F(PersonnelExcel, ImportedWorkingYearsAreTheRecalculationsOwn) {
+    struct Case {
+        const char* since;
+        double years;
+    };
+    const Case cases[] = {
+        {"2010-07-01", 14},  // a plain year difference would give 15
+        {"2010-06-15", 15},  // the anniversary itself counts
+        {"2010-06-16", 14},  // the day after does not yet
+        {"2010-01-01", 15},  {"2025-06-15", 0}, {"2026-01-01", 0}, {"", 0},
+    };
+    Sheet sheet = {{"编号", "姓名", "参加工作时间", "入本单位时间", "工龄", "本单位工龄"}};
+    for (size_t i = 0; i < std::size(cases); ++i)
+        sheet.push_back({"Y" + std::to_string(i), "某", cases[i].since, cases[i].since, "99", "99"});
+    EXPECT_REPLY(importSheet(sheet), 200, "导入成功，共 7 条数据");
+    auto imported = db->Find<BaseInfo>(Query().Order("id")).value_or({});
+    ASSERT_EQ(imported.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(imported[i].Gl, cases[i].years) << cases[i].since;
+        EXPECT_EQ(imported[i].Bdwgl, cases[i].years) << cases[i].since;
+    }
+    EXPECT_REPLY(call("PUT:/rsda/baseinfo/batchUpdateGongling", Json::object()), 200, "成功");
+    auto recalculated = db->Find<BaseInfo>(Query().Order("id")).value_or({});
+    ASSERT_EQ(recalculated.size(), imported.size());
+    for (size_t i = 0; i < imported.size(); ++i) {
+        EXPECT_EQ(recalculated[i].Gl, imported[i].Gl) << cases[i].since;
+        EXPECT_EQ(recalculated[i].Bdwgl, imported[i].Bdwgl) << cases[i].since;
+    }
+}
+
+// A number holding a control character would be stored as it is, a number the
+// page can neither show nor type; the import refuses its row, all or nothing.
+TEST_F(PersonnelExcel, NumbersWithControlCharactersRefuseTheirRows) {
+    const std::string numbers[] = {"A\001B", "A\tB", "A\nB", "AB\x1F", "AB\x7F"};
+    Sheet sheet = {{"编号", "姓名"}, {" ok\t", "甲"}};
+    std::string listed;
+    for (size_t i = 0; i < std::size(numbers); ++i) {
+        sheet.push_back({numbers[i], "某"});
+        listed += "<br/>" + std::to_string(i + 1) + "、第 " + std::to_string(i + 3) + " 行的编号不能包含控制字符";
+    }
+    EXPECT_REPLY(importSheet(sheet), 500, "导入失败，共 5 条数据错误：" + listed);
+    EXPECT_EQ(count("SELECT count(*) FROM baseinfo"), 0);
+    // Blanks around a number are trimmed, as in every cell.
+    EXPECT_REPLY(importSheet({{"编号", "姓名"}, {" ok\t", "甲"}}), 200, "导入成功，共 1 条数据");
+    EXPECT_EQ(db->Last<BaseInfo>().value_or(BaseInfo{}).Bid, "ok");
 }
 
 TEST_F(PersonnelExcel, WorkbookShapes) {

@@ -2,6 +2,7 @@
 // with openpyxl, and the two imports of workbooks that openpyxl wrote.
 #include <cmath>
 
+#include "app/service/rsda/contracts_service.h"
 #include "common/utils/excel_exporter.h"
 #include "tests/app/api/rsda_labor_fixture.h"
 
@@ -155,6 +156,8 @@ TEST_F(LaborExcelTest, TerminationExportAndTemplate) {
 // ---- imports ---------------------------------------------------------------------------
 
 TEST_F(LaborExcelTest, ContractImportChecksEveryRowFirst) {
+    // People without a contract, for the files whose rows all pass.
+    exec("INSERT INTO baseinfo (bid, name, sflz) VALUES ('B01', '甲', 0), ('B02', '乙', 0), ('B03', '丙', 0), ('B04', '丁', 0)");
     const Json head = {"编号", "姓名", "合同编号", "合同类型", "签订日期", "生效日期", "到期日期", "基本工资", "特别条款"};
     const Json good = {"A002", "李明明", "N-1", "固定期限", "2025-01-01", "2025-01-02", "2025-12-31", "5000", "x"};
     writeWorkbooks({
@@ -172,16 +175,16 @@ TEST_F(LaborExcelTest, ContractImportChecksEveryRowFirst) {
           {"A002", "N-7", nullptr, "2025-01-01", "2025-12-31"}}},
         {"twins.xlsx",
          {{"编号", "合同编号", "签订日期", "生效日期", "到期日期"},
-          {"A001", "HT-001", "2025-01-01", "2025-01-01", "2025-12-31"},
+          {"B01", "HT-001", "2025-01-01", "2025-01-01", "2025-12-31"},
           {},
-          {"A002", "HT-001", "2025-01-01", "2025-01-01", "2025-12-31"},
-          {"A003", "HT-002", "2025-01-01", "2025-01-01", "2025-12-31"}}},
+          {"B02", "HT-001", "2025-01-01", "2025-01-01", "2025-12-31"},
+          {"B03", "HT-002", "2025-01-01", "2025-01-01", "2025-12-31"}}},
         {"taken.xlsx",
          {{"编号", "合同编号", "签订日期", "生效日期", "到期日期"},
-          {"A001", "N-9", "2025-01-01", "2025-01-01", "2025-12-31"},
-          {"A003", "HT-004", "2025-01-01", "2025-01-01", "2025-12-31"},
-          {"A002", "HT-002", "2025-01-01", "2025-01-01", "2025-12-31"},
-          {"A003", "ht-003", "2025-01-01", "2025-01-01", "2025-12-31"}}},
+          {"B01", "N-9", "2025-01-01", "2025-01-01", "2025-12-31"},
+          {"B02", "HT-004", "2025-01-01", "2025-01-01", "2025-12-31"},
+          {"B03", "HT-002", "2025-01-01", "2025-01-01", "2025-12-31"},
+          {"B04", "ht-003", "2025-01-01", "2025-01-01", "2025-12-31"}}},
         {"blank_only.xlsx", {{"编号", "合同编号", "签订日期", "生效日期", "到期日期"}, {" ", nullptr, "\u3000"}}},
     });
     xlsxtest::WriteBytes(dir.file("old.xls"), std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 old", 12));
@@ -194,8 +197,9 @@ TEST_F(LaborExcelTest, ContractImportChecksEveryRowFirst) {
         {"no_bid.xlsx", "未找到 “编号” 列！"},
         {"no_two.xlsx", "未找到 “合同编号” 列！"},
         {"rows.xlsx",
-         "导入失败，共 6 条错误：<br/>1、第 3 行编号为空！<br/>2、第 4 行的编号在人员档案中不存在！<br/>"
-         "3、第 5 行合同编号为空！<br/>4、第 6 行生效日期为空！<br/>5、第 7 行到期日期为空！<br/>6、第 8 行签订日期为空！"},
+         "导入失败，共 7 条错误：<br/>1、第 2 行" + OpenContractRefusal("A001") +
+             "<br/>2、第 3 行编号为空！<br/>3、第 4 行的编号在人员档案中不存在！<br/>"
+             "4、第 5 行合同编号为空！<br/>5、第 6 行生效日期为空！<br/>6、第 7 行到期日期为空！<br/>7、第 8 行签订日期为空！"},
         {"twins.xlsx", "导入失败，合同编号重复：<br/>第 4 行的合同编号 'HT-001' 在Excel中重复"},
         {"taken.xlsx",
          "导入失败，合同编号已存在：<br/>第 3 行的合同编号 'HT-004' 已存在<br/>第 4 行的合同编号 'HT-002' 已存在"},
@@ -216,12 +220,13 @@ TEST_F(LaborExcelTest, ContractImportChecksEveryRowFirst) {
 }
 
 TEST_F(LaborExcelTest, ContractImportStoresTheRowsAndLogsTheInsert) {
+    exec("INSERT INTO baseinfo (bid, name, sflz) VALUES ('B01', '甲', 0), ('B02', '乙', 0), ('B03', '丙', 0), ('B04', '丁', 0)");
     writeWorkbooks({{"in.xlsx",
                      {{"状态", "特别条款", "基本工资", "合同类型", "到期日期", "生效日期", "签订日期", "合同编号", "编号", "编号"},
                       {"已终止", "条款", "5000", "固定期限", "2025-06-01", "2025-01-02", "2025/1/1", "N-1", "x", "A004"},
                       {},
-                      {nullptr, nullptr, "4,500", nullptr, "2026-06-01", "45658", "2025年1月1日", "N-2", nullptr, "A001"},
-                      {nullptr, nullptr, "abc", nullptr, "someday", "2025-01-01", "2025-01-01", "N-3", nullptr, "A001"}}}});
+                      {nullptr, nullptr, "4,500", nullptr, "2026-06-01", "45658", "2025年1月1日", "N-2", nullptr, "B01"},
+                      {nullptr, nullptr, "abc", nullptr, "2025/6/2", "2025-01-01", "2025-01-01", "N-3", nullptr, "B02"}}}});
     Json a = import("POST:/rsda/labor/importData", "in.xlsx");
     EXPECT_EQ(a, Json({{"code", 200}, {"msg", "导入成功，共 3 条数据"}}));
     auto rows = db->Find<Contracts>(Query("id > 5").Order("id")).value_or({});
@@ -234,9 +239,9 @@ TEST_F(LaborExcelTest, ContractImportStoresTheRowsAndLogsTheInsert) {
     EXPECT_EQ(rows[0].Status, "已到期");  // expires today; the sheet's status is not read
     EXPECT_EQ(rows[1].EffectiveDate.Text(), "2025-01-01");  // an Excel day number
     EXPECT_EQ(rows[1].Salary, 0);                         // a thousands separator leaves 0
-    EXPECT_EQ(rows[1].Status, "履行中");                  // a second open contract of A001 by import
-    EXPECT_TRUE(rows[2].ExpiryDate.IsZero());             // unreadable: empty, so expired
-    EXPECT_EQ(rows[2].Status, "已到期");
+    EXPECT_EQ(rows[1].Status, "履行中");
+    EXPECT_EQ(rows[2].ExpiryDate.Text(), "2025-06-02");
+    EXPECT_EQ(rows[2].Status, "履行中");                  // expires tomorrow
     EXPECT_EQ(takeLogs(), (Logs{{"导入劳动合同数据，共3条", 1, "0", "admin"}}));
     EXPECT_FALSE(workFilesLeft());
 
@@ -245,8 +250,8 @@ TEST_F(LaborExcelTest, ContractImportStoresTheRowsAndLogsTheInsert) {
          "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
     writeWorkbooks({{"fail.xlsx",
                      {{"编号", "合同编号", "签订日期", "生效日期", "到期日期"},
-                      {"A002", "N-11", "2025-01-01", "2025-01-01", "2025-12-31"},
-                      {"A002", "N-12", "2025-01-01", "2025-01-01", "2025-12-31"}}}});
+                      {"B03", "N-11", "2025-01-01", "2025-01-01", "2025-12-31"},
+                      {"B04", "N-12", "2025-01-01", "2025-01-01", "2025-12-31"}}}});
     EXPECT_EQ(import("POST:/rsda/labor/importData", "fail.xlsx"), Json({{"code", 500}, {"msg", "导入失败：disk full"}}));
     EXPECT_EQ(count("contracts", "contract_number = 'N-11'"), 0);
     EXPECT_EQ(takeLogs(), (Logs{{"导入劳动合同数据失败", 2, "1", "admin"}}));
@@ -259,10 +264,62 @@ TEST_F(LaborExcelTest, TheContractTemplateImportsAsItIs) {
     EXPECT_EQ(import("POST:/rsda/labor/importData", "template.xlsx")["msg"], "导入成功，共 2 条数据");
     EXPECT_EQ(text("SELECT status FROM contracts WHERE contract_number = 'HT-0001'"), "履行中");
     EXPECT_EQ(text("SELECT status FROM contracts WHERE contract_number = 'HT-0002'"), "履行中");
-    // An export read back: its status column is ignored, its numbers are taken.
+    // An export read back: its status column is ignored, and each of its eight
+    // rows but A004's names somebody who holds an open contract already.
     Json exported = call("GET:/rsda/labor/export", {{"selections", "all"}});
     xlsxtest::WriteBytes(dir.file("export.xlsx"), *DecodeBase64(exported["data"]));
-    EXPECT_EQ(import("POST:/rsda/labor/importData", "export.xlsx")["msg"].get<std::string>().rfind("导入失败，合同编号重复：", 0), 0u);
+    const std::string msg = import("POST:/rsda/labor/importData", "export.xlsx")["msg"];
+    EXPECT_EQ(msg.rfind("导入失败，共 7 条错误：", 0), 0u) << msg;
+    EXPECT_NE(msg.find(OpenContractRefusal("001")), std::string::npos) << msg;
+    EXPECT_EQ(msg.find(OpenContractRefusal("A004")), std::string::npos) << msg;
+    EXPECT_EQ(count("contracts"), 7);
+}
+
+// A person holds at most one open contract ("履行中" or "已到期"): the single
+// add keeps it so, and so does the import, against the stored contracts and
+// the earlier rows of the file, in the add's own words. Nothing is stored.
+TEST_F(LaborExcelTest, ContractImportGivesNobodyASecondOpenContract) {
+    exec("INSERT INTO baseinfo (bid, name, sflz) VALUES ('B01', '甲', 0), ('B02', '乙', 0)");
+    const Json head = {"编号", "合同编号", "签订日期", "生效日期", "到期日期"};
+    auto contract = [](const char* bid, const char* number, const char* expiry = "2026-12-31") {
+        return Json{bid, number, "2025-01-01", "2025-01-01", expiry};
+    };
+    struct Case {
+        const char* what;
+        Json rows;
+        std::string msg;
+    };
+    const Case cases[] = {
+        {"one in force stored", {head, contract("A001", "N-1")}, "导入失败，共 1 条错误：<br/>1、第 2 行" + OpenContractRefusal("A001")},
+        {"one expired stored", {head, contract("A002", "N-1")}, "导入失败，共 1 条错误：<br/>1、第 2 行" + OpenContractRefusal("A002")},
+        {"an open one beside a renewed one", {head, contract("A003", "N-1")},
+         "导入失败，共 1 条错误：<br/>1、第 2 行" + OpenContractRefusal("A003")},
+        {"an earlier row of the file, even one that expired",
+         {head, contract("B01", "N-1", "2024-12-31"), Json::array(), contract("B02", "N-2"), contract("B01", "N-3")},
+         "导入失败，共 1 条错误：<br/>1、第 5 行" + OpenContractRefusal("B01")},
+    };
+    Json books = Json::object();
+    for (size_t i = 0; i < std::size(cases); ++i) books["case" + std::to_string(i) + ".xlsx"] = cases[i].rows;
+    books["closed.xlsx"] = {head, contract("A004", "N-4")};
+    books["again.xlsx"] = {head, contract("A004", "N-5")};
+    writeWorkbooks(books);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        EXPECT_EQ(import("POST:/rsda/labor/importData", "case" + std::to_string(i) + ".xlsx"),
+                  Json({{"code", 500}, {"msg", cases[i].msg}}));
+    }
+    EXPECT_EQ(count("contracts"), 5);
+    EXPECT_TRUE(takeLogs().empty());
+    // The add answers the same words.
+    EXPECT_EQ(call("POST:/rsda/labor/addLabors", {{"bid", "A001"}, {"contractNumber", "N-9"}})["msg"],
+              OpenContractRefusal("A001"));
+
+    // Terminated contracts leave a person free for one more, and that one counts at the next import.
+    EXPECT_EQ(import("POST:/rsda/labor/importData", "closed.xlsx"), Json({{"code", 200}, {"msg", "导入成功，共 1 条数据"}}));
+    EXPECT_EQ(import("POST:/rsda/labor/importData", "again.xlsx"),
+              Json({{"code", 500}, {"msg", "导入失败，共 1 条错误：<br/>1、第 2 行" + OpenContractRefusal("A004")}}));
+    EXPECT_EQ(count("contracts", "bid = 'A004' AND status IN ('履行中', '已到期')"), 1);
+    EXPECT_FALSE(workFilesLeft());
 }
 
 TEST_F(LaborExcelTest, TerminationImport) {

@@ -2,6 +2,7 @@
 // back and written by openpyxl, as a user's spreadsheet program would.
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "common/utils/excel_exporter.h"
 #include "common/utils/base64.h"
@@ -166,7 +167,7 @@ TEST_F(RecordsExcel, AnInjuryWorkbookImportsWholeWithItsLogRow) {
     Answer a = import("occupationInjury", Json::array({kInjuryHeader,
                                                        {"003", "2026-04-12 13:55:37", "一厂区", "扭伤", "旧伤", 46139, "x"},
                                                        {nullptr, " ", nullptr},
-                                                       {"002", "昨天下午", "食堂", "摔伤", nullptr, "2026/4/27"}}));
+                                                       {"002", "2026-04-22 08:30", "食堂", "摔伤", nullptr, "2026/4/27"}}));
     EXPECT_ANSWER(a, 200, "导入成功，共 2 条数据");
     Answer list = call("GET", "/rsda/occupationInjury/list", {{"pageSize", 10}, {"bid", "003"}});
     ASSERT_EQ(list.at("total"), 1);
@@ -175,7 +176,7 @@ TEST_F(RecordsExcel, AnInjuryWorkbookImportsWholeWithItsLogRow) {
     EXPECT_EQ(row["remarks"], "旧伤");
     EXPECT_EQ(row["startDate"], "2026-04-27") << "a serial day number";
     const Json other = call("GET", "/rsda/occupationInjury/list", {{"pageSize", 10}, {"bid", "002"}}).at("rows")[0];
-    EXPECT_TRUE(other["injuryDate"].is_null()) << "an unreadable date stays empty";
+    EXPECT_EQ(other["injuryDate"], "2026-04-22 08:30:00") << "every form the date reader takes, not only the first thirteen";
     EXPECT_EQ(other["startDate"], "2026-04-27");
     EXPECT_EQ(operRows(), (std::vector<OperRow>{{"批量导入工伤情况记录，共 2 条", 5, "0", "admin"}}));
     EXPECT_EQ(workFilesLeft(), 0u);
@@ -213,6 +214,81 @@ TEST_F(RecordsExcel, AFaultyInjuryWorkbookStoresNothingAndSaysWhy) {
     EXPECT_ANSWER(import("occupationInjury", Json::array({kInjuryHeader, {"002", "2026-04-12", "a", "y"}, {"002", "2026-04-12", "b", "y"}})),
                   500, "导入失败：disk full");
     EXPECT_EQ(count("SELECT count(*) FROM occupation_injury"), 0);
+    EXPECT_EQ(workFilesLeft(), 0u);
+}
+
+// A date text that no form reads was stored as no date while the import
+// answered success; now it refuses its row, all or nothing. A date typed into
+// a spreadsheet, a number shown through a date format, still imports.
+TEST_F(RecordsExcel, ImportsRefuseDatesNoFormReadsAndTakeSpreadsheetDates) {
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(db->Exec("INSERT INTO contracts (bid, contract_number, status) VALUES ('002', ?, '履行中')",
+                             {"T-" + std::to_string(i)})
+                        .ok());
+    // 2026-05-01 as Excel stores it, shown in its built-in short date format.
+    const Json typedDate = {{"number", 46143}, {"format", "mm-dd-yy"}};
+    using RowOf = std::function<Json(const Json& date, int i)>;
+    struct Case {
+        const char* route;
+        Json header;
+        RowOf row;
+        std::string refused;  // a bad row's message, "%d" taking its row number
+        const char* counted;
+        std::string storedSql;  // the first row's date once imported
+        const char* stored;
+    };
+    const auto n = [](const char* prefix, int i) { return prefix + std::to_string(i); };
+    const Case cases[] = {
+        {"baseinfo/importData", {"编号", "姓名", "出生日期"},
+         [&](const Json& d, int i) { return Json{n("P", i), "某", d}; }, "第 %d 行的 出生日期 格式不正确！", "条数据错误",
+         "SELECT birth_date FROM baseinfo WHERE bid = 'P0'", "2026-05-01"},
+        {"labor/importData", {"编号", "合同编号", "签订日期", "生效日期", "到期日期"},
+         [&](const Json& d, int i) { return Json{"003", n("N-", i), "2026-01-01", "2026-01-01", d}; },
+         "第 %d 行的 到期日期 格式不正确！", "条错误", "SELECT expiry_date || status FROM contracts WHERE contract_number = 'N-0'",
+         "2026-05-01履行中"},
+        {"labor/importDataTerminations", {"编号", "合同编号", "终止类型", "终止原因", "申请日期", "终止生效日期"},
+         [&](const Json& d, int i) { return Json{"002", n("T-", i), "裁员", "r", "2026-04-01", d}; },
+         "第 %d 行的终止生效日期格式不正确！", "条错误", "SELECT termination_date FROM contract_terminations", "2026-05-01"},
+        {"leave/importData", {"编号", "起始时间", "结束时间", "销假日期"},
+         [&](const Json& d, int) { return Json{"002", "2026-04-01", "2026-04-03", d}; }, "第 %d 行的 销假日期 格式不正确！",
+         "条数据错误", "SELECT actual_return_date || current_status FROM leave_manage", "2026-05-01已销假"},
+        {"occupationInjury/importData", {"编号", "受伤时间", "受伤地点", "事故简述"},
+         [&](const Json& d, int) { return Json{"002", d, "一厂区", "扭伤"}; }, "第 %d 行的 受伤时间 格式不正确！",
+         "条数据错误", "SELECT injury_date FROM occupation_injury", "2026-05-01 00:00:00"},
+        {"certificate/importData", {"编号", "证件名称", "有效期至"},
+         [&](const Json& d, int) { return Json{"002", "电工证", d}; }, "第 %d 行的 有效期至 格式不正确！", "条数据错误",
+         "SELECT end_date FROM certificate", "2026-05-01"},
+        {"positionDetails/importData", {"编号", "岗位名称", "岗位起始时间"},
+         [&](const Json& d, int) { return Json{"002", "顾问", d}; }, "第 %d 行的 岗位起始时间 格式不正确！", "条数据错误",
+         "SELECT position_start_time FROM position_details", "2026-05-01"},
+    };
+    const char* unread[] = {"2025-02-30", "2028-13-45", "0000-00-00"};
+    const auto rowsNow = [&] {
+        return count("SELECT (SELECT count(*) FROM baseinfo) + (SELECT count(*) FROM contracts) + "
+                     "(SELECT count(*) FROM contract_terminations) + (SELECT count(*) FROM leave_manage) + "
+                     "(SELECT count(*) FROM occupation_injury) + (SELECT count(*) FROM certificate) + "
+                     "(SELECT count(*) FROM position_details)");
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.route);
+        Json rows = Json::array({c.header, c.row(typedDate, 0)});
+        std::string listed;
+        for (int i = 0; i < 3; ++i) {
+            rows.push_back(c.row(unread[i], i + 1));
+            std::string line = c.refused;
+            line.replace(line.find("%d"), 2, std::to_string(i + 3));
+            listed += "<br/>" + std::to_string(i + 1) + "、" + line;
+        }
+        const int64_t before = rowsNow();
+        EXPECT_ANSWER(call("POST", std::string("/rsda/") + c.route, workbook(rows)), 500,
+                      std::string("导入失败，共 3 ") + c.counted + "：" + listed);
+        EXPECT_EQ(rowsNow(), before) << "nothing of the file is stored";
+        EXPECT_ANSWER(call("POST", std::string("/rsda/") + c.route, workbook(Json::array({c.header, c.row(typedDate, 0)}))),
+                      200, "导入成功，共 1 条数据");
+        auto stored = db->QueryRows(c.storedSql);
+        ASSERT_TRUE(stored.ok() && stored->values.size() == 1);
+        EXPECT_EQ(std::get<std::string>(stored->values[0][0]), c.stored);
+    }
     EXPECT_EQ(workFilesLeft(), 0u);
 }
 
@@ -306,7 +382,12 @@ TEST_F(RecordsExcel, AnImportListsItsFirstHundredRowErrors) {
 
     // The contract import's list of numbers repeated in the file is bounded the same way.
     Json contracts = Json::array({{"编号", "合同编号", "签订日期", "生效日期", "到期日期"}});
-    for (int i = 0; i < 151; ++i) contracts.push_back({"001", "HT-9", "2026-01-01", "2026-01-01", "2027-01-01"});
+    // Each row names a person of its own: a second contract of one person is a row error.
+    for (int i = 0; i < 151; ++i) {
+        const std::string bid = "C" + std::to_string(i);
+        addPerson(bid, "某", false, "", "2020-01-01");
+        contracts.push_back({bid, "HT-9", "2026-01-01", "2026-01-01", "2027-01-01"});
+    }
     const std::string twins = AnswerMsg(import("labor", contracts));
     EXPECT_EQ(twins.rfind("导入失败，合同编号重复：<br/>第 3 行的合同编号 'HT-9' 在Excel中重复<br/>", 0), 0u) << twins.substr(0, 200);
     const std::string end = "<br/>第 102 行的合同编号 'HT-9' 在Excel中重复<br/>……另有 50 条错误未列出";
@@ -318,8 +399,8 @@ TEST_F(RecordsExcel, AnImportListsItsFirstHundredRowErrors) {
 TEST_F(RecordsExcel, LeaveImportCountsCalendarDaysAndTakesAReturnAsBack) {
     EXPECT_ANSWER(import("leave", Json::array({{"编号", "起始时间", "结束时间", "当前状态", "销假日期", "请假天数"},
                                                {"002", "2026-04-10", "2026-04-17", "审批中", nullptr, 99},
-                                               {"002", "2026-04-10", "2026-04-10", "审批中", "某天"},
-                                               {"002", "明天", "2026-04-17", "已批准"}})),
+                                               {"002", "2026-04-10", "2026-04-10", "审批中", "2026/4/11"},
+                                               {"002", "2026/4/15", "2026-04-17", "已批准"}})),
                   200, "导入成功，共 3 条数据");
     Answer a = call("GET", "/rsda/leave/list", {{"pageSize", 10}});
     const Json& rows = a.at("rows");  // newest first
@@ -327,9 +408,10 @@ TEST_F(RecordsExcel, LeaveImportCountsCalendarDaysAndTakesAReturnAsBack) {
     EXPECT_EQ(rows[2]["currentStatus"], "审批中");
     EXPECT_EQ(rows[1]["calculatedDays"], 1);
     EXPECT_EQ(rows[1]["currentStatus"], "已销假");
-    EXPECT_TRUE(rows[1]["actualReturnDate"].is_null());
-    EXPECT_EQ(rows[0]["calculatedDays"], 0);
-    EXPECT_TRUE(rows[0]["leaveStartDate"].is_null());
+    EXPECT_EQ(rows[1]["actualReturnDate"], "2026-04-11");
+    EXPECT_EQ(rows[0]["calculatedDays"], 3);
+    EXPECT_EQ(rows[0]["leaveStartDate"], "2026-04-15");
+    EXPECT_EQ(rows[0]["currentStatus"], "已批准");
     EXPECT_EQ(operRows().back(), (OperRow{"批量导入请假记录，共 3 条", 5, "0", "admin"}));
 }
 
@@ -345,7 +427,7 @@ TEST_F(RecordsExcel, CertificateAndPositionImportsNeedSomebodyInService) {
     EXPECT_EQ(operRows(), (std::vector<OperRow>{{"批量导入证件资料失败", 5, "1", "admin"}, {"批量导入岗位情况记录失败", 5, "1", "admin"}}));
     // A certificate already stored goes in again: no duplicate check.
     for (int i = 0; i < 2; ++i)
-        EXPECT_ANSWER(import("certificate", Json::array({{"编号", "证件名称", "有效期至"}, {"002", "证", "不是日期"}})), 200, "导入成功，共 1 条数据");
+        EXPECT_ANSWER(import("certificate", Json::array({{"编号", "证件名称", "有效期至"}, {"002", "证", nullptr}})), 200, "导入成功，共 1 条数据");
     EXPECT_EQ(count("SELECT count(*) FROM certificate WHERE end_date IS NULL"), 2);
     // Who is in service is read again at every import.
     addPerson("003", "赵六", false, "技术部", "2026-01-01");
@@ -370,13 +452,13 @@ TEST_F(RecordsExcel, ImportedCurrentPostsGoToThePersonInService) {
     EXPECT_ANSWER(import("positionDetails", Json::array({{"编号", "岗位名称", "岗位起始时间", "是否当前岗位"},
                                                          {"001", "甲", "2026-01-01", "是"}, {"001", "乙", "2026-02-01", "是"},
                                                          {"002", "丙", "2026-01-01", "否"}, {"002", "丁", "2026-01-01", 0},
-                                                         {"002", "戊", "27.04.2026"}})),
+                                                         {"002", "戊", "27/4/2026"}})),
                   200, "导入成功，共 5 条数据");
     EXPECT_EQ(jobtitleOf(serving), "乙") << "the later current row wins";
     EXPECT_EQ(jobtitleOf(resigned), "职员");
     EXPECT_EQ(jobtitleOf(other), "职员");
     EXPECT_EQ(count("SELECT count(*) FROM position_details WHERE is_current = 1"), 3);
-    EXPECT_EQ(count("SELECT count(*) FROM position_details WHERE position_start_time IS NULL"), 1);
+    EXPECT_EQ(count("SELECT count(*) FROM position_details WHERE position_name = '戊' AND position_start_time = '2026-04-27'"), 1);
 }
 
 TEST_F(RecordsExcel, TrainingImportKeepsNumbersUniqueInTheTableAndTheFile) {
