@@ -14,8 +14,10 @@ export default echarts
 
 // A chart draws on a canvas, which no style of the page reaches: on the dark
 // page it takes ECharts' own dark theme for its texts and axes, and is made
-// anew when the page changes theme. `elements` names the charts' elements;
-// draw(charts) gives each its option through `setChartOption`.
+// anew when the page changes theme. Each follows the size of its element, so
+// that one made while its screen was hidden (kept alive) fills it once shown.
+// `elements` names the charts' elements; draw(charts) gives each its option
+// through `setChartOption`.
 export function themedCharts(elements, draw) {
   const settings = useSettingsStore()
   const charts = {}
@@ -28,10 +30,13 @@ export function themedCharts(elements, draw) {
   }
   make()
   const stop = watch(() => settings.isDark, make)
+  const observer = new ResizeObserver(() => Object.values(charts).forEach((chart) => chart.resize()))
+  Object.values(elements).forEach((element) => observer.observe(element))
   return {
     charts,
     dispose() {
       stop()
+      observer.disconnect()
       Object.values(charts).forEach((chart) => chart.dispose())
     }
   }
