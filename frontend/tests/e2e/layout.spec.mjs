@@ -97,6 +97,17 @@ export const tests = [
         await open(t, '#/no/such/screen', '.notice__headline')
         await readable(t, theme + ' 404', ['.notice__oops', '.notice__headline', '.notice__info'])
         await t.screenshot('layout-' + theme + '-404')
+
+        // the statistics screen, kept from the light round while the theme
+        // changed on the home page, draws its charts over their whole boxes
+        await open(t, '#/chart', '.chart-count canvas')
+        await t.page.waitForFunction(() =>
+          [...document.querySelectorAll('.statistics-chart')].every((box) => {
+            const canvas = box.querySelector('canvas')
+            return canvas && canvas.clientWidth > 0 && Math.abs(canvas.clientWidth - box.clientWidth) <= 1
+          })
+        )
+        await t.screenshot('layout-' + theme + '-statistics')
       }
     }
   ],
