@@ -13,7 +13,14 @@ const texts = (locator) => locator.evaluateAll((els) => els.map((e) => e.textCon
 async function colourCount(t, selector, [r, g, b]) {
   return t.page.locator(selector + ' canvas').first().evaluate(
     (canvas, [r, g, b]) => {
-      const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data
+      // read through a copy made for reading, so that reading the chart's own
+      // canvas again and again draws no warning from the browser
+      const copy = document.createElement('canvas')
+      copy.width = canvas.width
+      copy.height = canvas.height
+      const context = copy.getContext('2d', { willReadFrequently: true })
+      context.drawImage(canvas, 0, 0)
+      const data = context.getImageData(0, 0, copy.width, copy.height).data
       let n = 0
       for (let i = 0; i < data.length; i += 4) if (Math.abs(data[i] - r) + Math.abs(data[i + 1] - g) + Math.abs(data[i + 2] - b) < 12) n++
       return n

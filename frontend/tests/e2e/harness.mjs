@@ -215,9 +215,11 @@ export async function openPage(browser, server, testOpts = {}) {
   })
 
   const page = await context.newPage()
+  // errors and warnings alike: a screen that warns fails its flow
   const consoleErrors = []
   page.on('console', (msg) => {
     if (msg.type() === 'error') consoleErrors.push(msg.text())
+    else if (msg.type() === 'warning') consoleErrors.push('warning: ' + msg.text())
   })
   page.on('pageerror', (err) => consoleErrors.push('pageerror: ' + err.message))
   mkdirSync(resultsDir, { recursive: true })

@@ -73,6 +73,20 @@ export const tests = [
     }
   ],
   [
+    'the logo and the product name at the top of the sidebar go to the home page, inside the frame',
+    { user: admin },
+    async (t) => {
+      for (const part of ['.sidebar-logo', '.sidebar-title']) {
+        await t.goto('#/system/user')
+        await waitHash(t.page, '#/system/user')
+        await t.page.locator('.sidebar-container ' + part).click()
+        await waitHash(t.page, '#/index')
+        await t.page.locator('.app-wrapper .dashboard, .app-wrapper .index-background').first().waitFor()
+        assert.equal(await t.page.locator('.login-form').count(), 0, part + ' left the frame')
+      }
+    }
+  ],
+  [
     'an unknown path shows the 404 page outside the frame',
     { user: admin },
     async (t) => {

@@ -224,12 +224,12 @@ export const tests = [
       assert.equal(await pwd.getAttribute('type'), 'text')
       await pwd.pressSequentially('abc')
       assert.equal(await pwd.inputValue(), '●●●')
-      // backspace with the caret after the first character still drops the last one
+      // backspace with the caret after the first character drops that one
       await pwd.evaluate((el) => el.setSelectionRange(1, 1))
       await pwd.press('Backspace')
       assert.equal(await pwd.inputValue(), '●●')
       await page.locator('.login-password .password-eye').click()
-      assert.equal(await pwd.inputValue(), 'ab')
+      assert.equal(await pwd.inputValue(), 'bc')
       await page.locator('.login-password .password-eye').click()
       assert.equal(await pwd.inputValue(), '●●')
       await page.locator('.login-form input').first().fill('admin')
@@ -238,10 +238,51 @@ export const tests = [
       await page.locator('.login-form button:has-text("登 录")').click()
       await waitMessage(page, '用户名或密码错误')
       const sent = t.backend.state.calls.slice(before).find((c) => c.route === 'POST:/login')
-      assert.deepEqual(JSON.parse(sent.body), { username: 'admin', password: 'ab' })
+      assert.deepEqual(JSON.parse(sent.body), { username: 'admin', password: 'bc' })
       assert.equal(await page.locator('.login-form button:has-text("登 录")').isEnabled(), true)
       assert.equal(new URL(page.url()).hash, '#/login')
       await t.screenshot('system-login-refused')
+    }
+  ],
+  [
+    'system: a password typed over a selection, pasted over another and mended in the middle logs in as typed',
+    host,
+    async (t) => {
+      await t.context.grantPermissions(['clipboard-read', 'clipboard-write'])
+      await t.goto('#/login')
+      const page = t.page
+      await page.locator('.login-form').waitFor()
+      await page.locator('.login-form input').first().fill('admin')
+      const pwd = page.locator('.login-password input')
+      const shown = async () => {
+        await page.locator('.login-password .password-eye').click()
+        const text = await pwd.inputValue()
+        await page.locator('.login-password .password-eye').click()
+        return text
+      }
+      await pwd.pressSequentially('wrong')
+      // all of it selected and typed over: nothing of the old text stays
+      await pwd.press('Control+A')
+      const half = Math.ceil(adminPassword.length / 2)
+      await pwd.pressSequentially('#' + adminPassword.slice(half))
+      assert.equal(await shown(), '#' + adminPassword.slice(half))
+      // the mark at the front selected and the first half pasted over it
+      await page.evaluate((text) => navigator.clipboard.writeText(text), adminPassword.slice(0, half))
+      await pwd.evaluate((el) => el.setSelectionRange(0, 1))
+      await pwd.press('Control+V')
+      assert.equal(await shown(), adminPassword)
+      // a character typed in the middle and deleted again with Delete
+      await pwd.evaluate((el, at) => el.setSelectionRange(at, at), half)
+      await pwd.pressSequentially('Z')
+      assert.equal(await shown(), adminPassword.slice(0, half) + 'Z' + adminPassword.slice(half))
+      await pwd.evaluate((el, at) => el.setSelectionRange(at, at), half)
+      await pwd.press('Delete')
+      assert.equal(await pwd.inputValue(), '●'.repeat(adminPassword.length))
+      const before = t.backend.state.calls.length
+      await page.locator('.login-form button:has-text("登 录")').click()
+      await page.waitForFunction(() => location.hash === '#/index', null, { timeout: 15000 })
+      const sent = t.backend.state.calls.slice(before).find((c) => c.route === 'POST:/login')
+      assert.equal(JSON.parse(sent.body).password, adminPassword)
     }
   ],
   [
@@ -336,9 +377,8 @@ export const tests = [
       await dialog.locator('.field-password input').pressSequentially('ab')
       await dialog.locator('.user-submit').click()
       await waitMessage(page, '密码长度在 3 到 20 个字符！')
-      await dialog.locator('.field-password input').press('End')
-      await dialog.locator('.field-password input').press('Backspace')
-      await dialog.locator('.field-password input').press('Backspace')
+      // typed over the whole refused text, the password is only the new one
+      await dialog.locator('.field-password input').press('Control+A')
       await dialog.locator('.field-password input').pressSequentially(clerk.password)
       assert.equal(await dialog.locator('.field-password input').inputValue(), '●'.repeat(clerk.password.length))
       await dialog.locator('.field-roleIds').click()
@@ -678,12 +718,24 @@ export const tests = [
     host,
     async (t) => {
       await loginByBridge(t, 'admin', adminPassword)
-      await ensureRoleAndClerk(t.page)
+      const { user } = await ensureRoleAndClerk(t.page)
+      // a clerk without a picture, also when this flow runs again
+      await call(t.page, 'PUT:/system/user/deleteUserAvatar', { userId: user.userId })
       await loginByBridge(t, clerk.userName, clerk.password)
       await openScreen(t, '#/user/profile')
       const page = t.page
       await page.locator('.profile-userName', { hasText: clerk.userName }).waitFor()
       const dialog = page.locator('.el-dialog', { hasText: '设置头像' })
+
+      // the placeholder shown for no picture is not a picture to submit
+      await page.locator('.user-info-head').first().click()
+      await dialog.locator('.submit-picture').waitFor()
+      const before = t.backend.state.calls.length
+      await dialog.locator('.submit-picture').click()
+      await waitMessage(page, '请选择图片')
+      assert.ok(!t.backend.state.calls.slice(before).some((c) => c.route.includes('Avatar')), 'nothing is uploaded')
+      assert.equal((await call(page, 'GET:/getInfo')).user.avatar || '', '')
+      assert.equal(await dialog.isVisible(), true)
       const upload = async (file) => {
         if (!(await dialog.isVisible())) await page.locator('.user-info-head').first().click()
         await dialog.locator('.choose-picture').waitFor()

@@ -1,4 +1,7 @@
-import { afterEach, describe, expect, it } from 'vitest'
+import { afterEach, describe, expect, it, vi } from 'vitest'
+import { flushPromises, mount } from '@vue/test-utils'
+import elementPlus from '@/plugins/elementPlus'
+import BackupFileTable from '@/views/database/BackupFileTable.vue'
 import { installBridge, removeBridge } from './fakeBridge'
 import { isBackupFileName, useBackupFileList } from '@/views/database/backupFiles'
 import { scheduleFromParameters, scheduleProblem, scheduleRequest } from '@/views/database/databackup/backupSchedule'
@@ -63,6 +66,17 @@ describe('the backup file lists', () => {
     await list.load()
     expect(list.files.value).toEqual([])
     expect(list.page.value).toBe(1)
+  })
+
+  it('draws its pages with no warning of the library', async () => {
+    installBridge(() => ({ code: 200, msg: '成功', data: Array.from({ length: 7 }, (_, i) => ({ id: String(i), filename: `f${i}.db` })) }))
+    const warn = vi.spyOn(console, 'warn').mockImplementation(() => {})
+    const w = mount(BackupFileTable, { global: { plugins: [elementPlus] } })
+    await flushPromises()
+    expect(w.find('.backup-pages.el-pagination--small').exists()).toBe(true)
+    expect(warn.mock.calls.map((c) => String(c[0]))).toEqual([])
+    warn.mockRestore()
+    w.unmount()
   })
 })
 

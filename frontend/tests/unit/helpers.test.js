@@ -76,6 +76,15 @@ describe('theme colours', () => {
     expect(style.getPropertyValue('--el-color-primary-dark-2')).toBe(getDarkColor('#ff4500', 2))
     expect(style.getPropertyValue('--current-color')).toBe('#ff4500')
   })
+  it('on the dark theme fades the shades into the dark background, as the library\'s own dark colours do, and back on the light one', () => {
+    const style = document.documentElement.style
+    handleThemeStyle('#409EFF', true)
+    const shades = ['light-3', 'light-5', 'light-7', 'light-8', 'dark-2'].map((s) => style.getPropertyValue('--el-color-primary-' + s))
+    expect(shades).toEqual(['#3375b9', '#2a598a', '#213d5b', '#1d3043', '#66b1ff'])
+    handleThemeStyle('#409EFF', false)
+    expect(style.getPropertyValue('--el-color-primary-light-9')).toBe('#ebf5ff')
+    expect(style.getPropertyValue('--el-color-primary-dark-2')).toBe('#337ecc')
+  })
 })
 
 describe('$cache', () => {

@@ -8,27 +8,38 @@ import { applyRange } from '@/utils/common'
 import { settingsFromInfo, saveRequest, backgroundFileError } from '@/views/system/others/settingsLogic'
 
 describe('the hidden password box', () => {
-  // each step: [real before, box text after the edit, caret, real after, caret after]
+  // each edit: [real before, selection before the edit, box text after it, caret after it, real after]
   it.each([
-    ['typing at the end appends', 'ab', '●●c', 3, 'abc', 3],
-    ['typing in the middle still appends the typed character', 'ab', '●x●', 2, 'abx', 2],
-    ['backspace anywhere drops the last character', 'abc', '●●', 1, 'ab', 1],
-    ['a paste of several characters appends all of them', 'a', '●xyz', 4, 'axyz', 4],
-    ['clearing the box empties the password', 'abc', '', 0, '', 0],
-    ['an edit of the same length changes nothing', 'abc', '●q●', 2, 'abc', 2]
-  ])('%s', (_, real, text, caret, expected, expectedCaret) => {
-    const next = maskedInput(real, text, caret)
-    expect(next.real).toBe(expected)
-    expect(next.shown).toBe(maskOf(expected))
-    expect(next.caret).toBe(expectedCaret)
+    ['typing at the end appends', 'ab', [2, 2], '●●c', 3, 'abc'],
+    ['typing in the middle inserts there', 'ab', [1, 1], '●x●', 2, 'axb'],
+    ['typing over the whole text replaces it', 'abc', [0, 3], 'x', 1, 'x'],
+    ['typing over part of the text replaces that part', 'abcd', [1, 3], '●x●', 2, 'axd'],
+    ['backspace removes the character before the caret', 'abc', [1, 1], '●●', 0, 'bc'],
+    ['delete removes the character after the caret', 'abc', [1, 1], '●●', 1, 'ac'],
+    ['deleting a selection removes it', 'abcd', [1, 3], '●●', 1, 'ad'],
+    ['a paste over a selection replaces it', 'abcd', [1, 3], '●xyz●', 4, 'axyzd'],
+    ['a paste at the start puts it in front', 'ab', [0, 0], 'xy●●', 2, 'xyab'],
+    ['a typed mask character is a character like any other', 'ab', [2, 2], '●●●', 3, 'ab●'],
+    ['clearing the box empties the password', 'abc', [0, 0], '', 0, ''],
+    ['without the selection, an insertion begins at the first unmasked character', 'ab', null, '●x●', 2, 'axb'],
+    ['without the selection, a deletion ends at the caret', 'abc', null, '●●', 1, 'ac']
+  ])('%s', (_, real, selection, text, caret, expected) => {
+    const before = selection && { start: selection[0], end: selection[1] }
+    const next = maskedInput(real, text, caret, before)
+    expect(next).toEqual({ real: expected, shown: maskOf(expected), caret })
   })
 
-  it('typing abc shows three marks and keeps abc; a backspace after the first character keeps ab', () => {
+  it('a caret reported before what was added still keeps the unchanged end, and moves after the addition', () => {
+    expect(maskedInput('ab', 'xy●●', 0)).toEqual({ real: 'xyab', shown: '●●●●', caret: 2 })
+  })
+
+  it('abc, all selected and typed over with xyz, is xyz', () => {
     let state = { real: '' }
-    for (const ch of 'abc') state = maskedInput(state.real, maskOf(state.real) + ch, state.real.length + 1)
+    for (const ch of 'abc') state = maskedInput(state.real, maskOf(state.real) + ch, state.real.length + 1, { start: state.real.length, end: state.real.length })
     expect(state).toMatchObject({ real: 'abc', shown: '●●●' })
-    state = maskedInput(state.real, '●●', 0)
-    expect(state.real).toBe('ab')
+    state = maskedInput(state.real, 'x', 1, { start: 0, end: 3 })
+    for (const ch of 'yz') state = maskedInput(state.real, maskOf(state.real) + ch, state.real.length + 1, { start: state.real.length, end: state.real.length })
+    expect(state).toMatchObject({ real: 'xyz', shown: '●●●' })
   })
 
   it.each([

@@ -22,6 +22,29 @@ describe('masked password box', () => {
     expect(input.element.value).toBe(maskChar.repeat(4))
   })
 
+  it('replaces the selection it had before the edit, typed over or pasted over', async () => {
+    const wrapper = mount(MaskedPasswordInput, { props: { modelValue: 'abc' }, global: { plugins: [elementPlus] } })
+    const input = wrapper.find('input')
+    // what the browser does: the selection stands when beforeinput fires, the
+    // input event comes with the new text and the caret after the insertion
+    async function edit([start, end], text, caret) {
+      input.element.setSelectionRange(start, end)
+      input.element.dispatchEvent(new InputEvent('beforeinput', { bubbles: true }))
+      input.element.value = text
+      input.element.setSelectionRange(caret, caret)
+      await input.trigger('input')
+      return wrapper.emitted('update:modelValue').at(-1)[0]
+    }
+    expect(await edit([0, 3], 'x', 1)).toBe('x')
+    expect(await edit([1, 1], '●y', 2)).toBe('xy')
+    expect(await edit([2, 2], '●●z', 3)).toBe('xyz')
+    expect(await edit([1, 2], '●PQ●', 3)).toBe('xPQz')
+    expect(await edit([2, 2], '●●●', 1)).toBe('xQz')
+    expect(input.element.value).toBe(maskChar.repeat(3))
+    // only the selection tells a typed mask character from a kept one
+    expect(await edit([0, 3], maskChar, 1)).toBe(maskChar)
+  })
+
   it('takes a reset from outside', async () => {
     const wrapper = mount(MaskedPasswordInput, { props: { modelValue: 'abc' }, global: { plugins: [elementPlus] } })
     await wrapper.setProps({ modelValue: '' })

@@ -67,17 +67,17 @@ function loadImage(url) {
   })
 }
 
-// The charts as one PNG picture at twice the pixel density on white:
-// {url, fileName}; two or more side by side on one canvas.
-export async function chartsPicture(charts) {
-  const urls = charts.map((chart) => chart.getDataURL({ type: 'png', pixelRatio: 2, backgroundColor: '#fff' }))
+// The charts as one PNG picture at twice the pixel density on the background
+// given (white unless named): {url, fileName}; two or more side by side on one canvas.
+export async function chartsPicture(charts, background = '#fff') {
+  const urls = charts.map((chart) => chart.getDataURL({ type: 'png', pixelRatio: 2, backgroundColor: background }))
   if (urls.length === 1) return { url: urls[0], fileName: 'chart.png' }
   const images = await Promise.all(urls.map(loadImage))
   const canvas = document.createElement('canvas')
   canvas.width = images.reduce((sum, image) => sum + image.width, 0)
   canvas.height = Math.max(...images.map((image) => image.height))
   const context = canvas.getContext('2d')
-  context.fillStyle = '#fff'
+  context.fillStyle = background
   context.fillRect(0, 0, canvas.width, canvas.height)
   let x = 0
   for (const image of images) {

@@ -5,22 +5,29 @@ import SvgIcon from '@/components/SvgIcon/index.vue'
 export const maskChar = '●'
 
 // Hidden password boxes never hold the typed text: the real text is kept apart
-// and the box shows one mask character per character of it. Growth appends the
-// characters just before the caret (one when typing, several when pasting);
-// shrinking cuts the real text to the new length.
-export function maskedInput(real, text, caret) {
-  const before = String(real ?? '')
+// and the box shows one mask character per character of it. An edit replaced a
+// range of the box by what was inserted, so the real text does the same: the
+// range begins where the selection began before the edit (or where the caret
+// is now, for a deletion before it) and the box's text after the caret is the
+// untouched end. Without the selection before the edit, the first unmasked
+// character marks where the insertion began.
+export function maskedInput(real, text, caret, before) {
+  const old = String(real ?? '')
   const now = String(text ?? '')
-  const at = caret == null ? now.length : Math.min(caret, now.length)
-  let next = before
-  if (now.length > before.length) {
-    const added = now.length - before.length
-    next = before + now.slice(Math.max(0, at - added), at)
-  } else if (now.length < before.length) {
-    next = before.slice(0, now.length)
-  }
-  const shown = maskChar.repeat(next.length)
-  return { real: next, shown, caret: Math.min(at, shown.length) }
+  const growth = now.length - old.length
+  let at = caret == null ? now.length : Math.min(Math.max(caret, 0), now.length)
+  // the caret stands at least after what the edit added
+  at = Math.max(at, growth)
+  const keptEnd = now.length - at
+  let start = before && before.start != null ? before.start : firstUnmasked(now, at)
+  start = Math.max(0, Math.min(start, at, old.length - keptEnd))
+  const next = old.slice(0, start) + now.slice(start, at) + old.slice(old.length - keptEnd)
+  return { real: next, shown: maskOf(next), caret: at }
+}
+
+function firstUnmasked(text, end) {
+  for (let i = 0; i < end; i++) if (text[i] !== maskChar) return i
+  return end
 }
 
 export function maskOf(real) {
@@ -66,7 +73,16 @@ export const MaskedPasswordInput = defineComponent({
       }
     )
 
+    // the selection as it stood before the edit the next input event reports
+    let selectionBefore = null
+    function onBeforeInput(e) {
+      const el = e.target
+      selectionBefore = { start: el.selectionStart, end: el.selectionEnd }
+    }
+
     function onInput(text) {
+      const before = selectionBefore
+      selectionBefore = null
       if (visible.value) {
         shown.value = text
         real.value = String(text ?? '')
@@ -75,7 +91,7 @@ export const MaskedPasswordInput = defineComponent({
       }
       const el = inputRef.value && inputRef.value.input
       const caret = el ? el.selectionStart : String(text).length
-      const next = maskedInput(real.value, text, caret)
+      const next = maskedInput(real.value, text, caret, before)
       real.value = next.real
       shown.value = next.shown
       emit('update:modelValue', next.real)
@@ -114,6 +130,7 @@ export const MaskedPasswordInput = defineComponent({
           ref: inputRef,
           modelValue: props.disabled && props.disabledText ? props.disabledText : shown.value,
           'onUpdate:modelValue': onInput,
+          onBeforeinput: onBeforeInput,
           onKeyup: (e) => {
             if (e.key === 'Enter') emit('enter', e)
           },
