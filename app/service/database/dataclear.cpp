@@ -3,6 +3,7 @@
 #include "app/service/system/parse_ids.h"
 #include "common/utils/stored_files.h"
 #include "config/config.h"
+#include "framework/datetime/datetime.h"
 
 namespace corvex {
 
@@ -194,6 +195,9 @@ Status DataClearService::ClearData(const ClearRequest& req) { return clearAndRem
 
 Status DataClearService::ClearDataByDate(const ClearByDateRequest& req) {
     if (req.StartDate.empty() || req.EndDate.empty()) return Error("请选择完整的时间范围");
+    // The bounds are compared as texts: only a real day in the stored form bounds the range.
+    for (const std::string* day : {&req.StartDate, &req.EndDate})
+        if (!parseTimeLayout(*day, "YYYY-MM-DD")) return Error("日期格式不正确：" + *day);
     return clearAndRemoveFiles(*this, dateKindsOf(req));
 }
 

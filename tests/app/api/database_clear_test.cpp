@@ -261,6 +261,46 @@ TEST_F(ClearByDateTest, OneKindAloneLeavesTheOthers) {
     EXPECT_EQ(counts(), want);
 }
 
+// Bounds compared as texts: "2024-1-5" or "2024-13-45" would take far more
+// than any range meant. A bound that is no real day in the stored form is
+// refused, and nothing is deleted or compacted.
+TEST_F(ClearByDateTest, BoundsThatAreNoDayInTheStoredFormAreRefused) {
+    // free pages, which a compaction would give back
+    exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200)"
+         " INSERT INTO training (training_id, end_time) SELECT 'X' || i, printf('%.2000c', 'x') FROM n");
+    exec("DELETE FROM training WHERE training_id LIKE 'X%'");
+    const int64_t freePages = *db->QueryInt("PRAGMA freelist_count");
+    ASSERT_GT(freePages, 0);
+    const Json every = {{"isTransferByDate", true}, {"isResignByDate", true}, {"isLaborByDate", true},
+                        {"isTrainingByDate", true}, {"isCertificateByDate", true}, {"isPositionDetailByDate", true},
+                        {"isOccupationInjuryByDate", true}, {"isLeaveByDate", true}, {"isPartyFeeByDate", true}};
+    struct Case {
+        const char* start;
+        const char* end;
+        const char* named;  // the bound the refusal names
+    };
+    const Case cases[] = {
+        {"2024-1-5", "2024-12-31", "2024-1-5"},
+        {"2024-01-01", "2024-13-45", "2024-13-45"},
+        {"2024-02-30", "2024-12-31", "2024-02-30"},
+        {"2024/01/01", "2024/12/31", "2024/01/01"},
+        {"2024-01-01", "2024-12-31 23:59:59", "2024-12-31 23:59:59"},
+        {"2024-01-01", " 2024-12-31", " 2024-12-31"},
+        {"0", "9", "0"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(clearByDate(range(every, c.start, c.end)),
+                  Json({{"code", 500}, {"msg", std::string("日期格式不正确：") + c.named}}))
+            << c.start << " " << c.end;
+        EXPECT_EQ(counts(), before) << c.start << " " << c.end;
+        EXPECT_EQ(*db->QueryInt("PRAGMA freelist_count"), freePages);
+    }
+    // a range of real days that matches nothing still compacts
+    EXPECT_EQ(clearByDate(range(every, "2030-02-28", "2030-03-01")), Json({{"code", 200}, {"msg", "按时间段数据清除成功"}}));
+    EXPECT_EQ(counts(), before);
+    EXPECT_EQ(*db->QueryInt("PRAGMA freelist_count"), 0);
+}
+
 TEST_F(ClearByDateTest, RangesThatMatchNothingAndMissingDays) {
     struct Case {
         Json body;
