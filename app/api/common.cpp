@@ -4,8 +4,12 @@
 #include <map>
 
 #include "app/api/dispatcher.h"
+#include "app/model/system/sys_user.h"
+#include "app/service/system/parse_ids.h"
+#include "app/service/system/user_service.h"
 #include "common/utils/base64.h"
 #include "config/config.h"
+#include "framework/session/current_user.h"
 #include "platform/desktop.h"
 
 namespace corvex {
@@ -62,6 +66,47 @@ Answer fileFailure(const Error& e, const std::string& prefix) {
     return errorMsg(IsIllegalPath(e) ? std::string(kIllegalPath) : prefix + e.message);
 }
 
+// An account picture is the caller's own when their account names it, or when
+// it bears their name as its prefix (the own-picture upload names it so, and
+// the personal centre deletes the one it replaced) and no other account names it.
+bool isOwnAvatar(const std::string& rel) {
+    auto user = GetCurrentUser();
+    DB db = SharedDB();
+    if (!user || !db) return false;
+    auto accounts = db->Select<SysUser>("SELECT user_id, avatar FROM sys_user WHERE avatar != ''");
+    if (!accounts) return false;
+    bool namedByCaller = false;
+    for (const auto& a : *accounts) {
+        auto named = cleanRelativePath(std::string(trimBlank(a.Avatar)));
+        if (!named || *named != rel) continue;
+        if (a.UserId != user->UserId) return false;
+        namedByCaller = true;
+    }
+    const std::string name = std::filesystem::path(rel).filename().string();
+    return namedByCaller || name.rfind(AvatarNamePrefix(user->UserName) + "_", 0) == 0;
+}
+
+// Who may delete a stored file: whoever the page lets delete in its folder.
+// No screen deletes anywhere else in the upload folder, so only user 1 may.
+std::optional<Answer> refuseStoredFileDelete(const std::string& rel) {
+    const std::string& uploads = AppConfig().Velmor.UpFilesPath;
+    static const std::pair<const char*, std::vector<std::string>> kFolders[] = {
+        {"backup", {"database:databackup:view"}},
+        {"person", {"files:baseinfo:add", "files:baseinfo:edit"}},
+        {"labor", {"files:labor:add", "files:labor:edit"}},
+        // the certificate's reviewers keep its pictures too
+        {"certificate", {"files:certificate:add", "files:certificate:edit", "files:certificateReview:list"}},
+        {"injury", {"files:occupationInjury:add", "files:occupationInjury:edit"}},
+        {"leave", {"files:leave:add", "files:leave:edit"}},
+        {"avatar", {"system:user:add", "system:user:edit"}},
+    };
+    if (isBelowFolder(rel, uploads + "/avatar") && isOwnAvatar(rel)) return std::nullopt;
+    for (const auto& [folder, perms] : kFolders)
+        if (isBelowFolder(rel, uploads + "/" + folder)) return requireAnyPerm(perms, 403);
+    if (GetCurrentUserId() == 1) return std::nullopt;
+    return errorCode(403, "当前操作没有权限");
+}
+
 }  // namespace
 
 Result<std::string> servedRelativePath(const std::string& path) {
@@ -106,10 +151,7 @@ Answer CommonAPI::handleFileDelete(const std::string& body) {
     // Only stored files may go: nothing outside the upload folder.
     const std::string& uploads = AppConfig().Velmor.UpFilesPath;
     if (!isBelowFolder(*rel, uploads)) return errorMsg(kIllegalPath);
-    // Backups go only for whom the backup-file list is open.
-    if (isBelowFolder(*rel, uploads + "/backup")) {
-        if (auto refused = requirePerm("database:databackup:view")) return *refused;
-    }
+    if (auto refused = refuseStoredFileDelete(*rel)) return *refused;
     if (Status st = RemoveStoredFile(ExeDir(), uploads, *rel); !st) return fileFailure(st.error(), "文件删除失败：");
     return successData(true);
 }

@@ -47,9 +47,21 @@ Status checkBackup(sqlite3* conn) {
         if (std::find(tables->begin(), tables->end(), needed) == tables->end())
             return Error(std::string("缺少数据表 ") + needed);
     }
-    auto admin = firstColumn(conn, "SELECT user_id FROM sys_user WHERE user_id = 1");
+    // A trigger runs at the next write (one on the log table could empty any
+    // table); a view in place of a table breaks every write and the migration.
+    auto objects = firstColumn(conn,
+                               "SELECT CASE type WHEN 'trigger' THEN '含有触发器 ' ELSE '含有视图 ' END || name"
+                               " FROM sqlite_master WHERE type IN ('trigger', 'view') ORDER BY type, name");
+    if (!objects) return objects.error();
+    if (!objects->empty()) return Error(objects->front());
+    auto admin = firstColumn(conn,
+                             "SELECT CASE WHEN coalesce(status, '') != '0' THEN '管理员账户（用户 1）已停用或已删除'"
+                             " WHEN trim(coalesce(user_name, '')) = '' THEN '管理员账户（用户 1）没有账号名'"
+                             " WHEN trim(coalesce(password, '')) = '' THEN '管理员账户（用户 1）没有密码' ELSE '' END"
+                             " FROM sys_user WHERE user_id = 1");
     if (!admin) return admin.error();
     if (admin->empty()) return Error("缺少管理员账户（用户 1）");
+    if (!admin->front().empty()) return Error(admin->front());
     return {};
 }
 
@@ -77,11 +89,13 @@ Status DatabaseRestoreService::RestoreDatabase(const std::string& filename) {
     const std::string plain = plainName(filename);
     const std::string backupPath = BackupFolder(AppDir_) + "/" + plain;
     struct stat st {};
-    if (plain.empty() || (::stat(backupPath.c_str(), &st) != 0 && errno == ENOENT) || S_ISDIR(st.st_mode))
+    if (plain.empty() || (::lstat(backupPath.c_str(), &st) != 0 && errno == ENOENT) || S_ISDIR(st.st_mode))
         return Error("备份文件不存在: " + filename);
+    // Like the file routes, the restore follows no link (a link could put any file in place of the database).
+    if (S_ISLNK(st.st_mode)) return Error("备份文件校验失败：备份文件是符号链接");
 
     sqlite3* opened = nullptr;
-    int rc = sqlite3_open_v2(backupPath.c_str(), &opened, SQLITE_OPEN_READONLY, nullptr);
+    int rc = sqlite3_open_v2(backupPath.c_str(), &opened, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW, nullptr);
     Connection source(opened, &sqlite3_close);
     if (rc != SQLITE_OK) return Error("备份文件校验失败：" + std::string(opened ? sqlite3_errmsg(opened) : sqlite3_errstr(rc)));
     if (Status checked = checkBackup(source.get()); !checked.ok()) return Error("备份文件校验失败：" + checked.message());

@@ -1,8 +1,14 @@
 #include "app/service/database/dataclear.h"
 
+#include <functional>
+#include <set>
+
+#include "app/model/rsda/baseinfo.h"
+#include "app/service/rsda/baseinfo_service.h"
 #include "app/service/system/parse_ids.h"
 #include "common/utils/stored_files.h"
 #include "config/config.h"
+#include "framework/datetime/datetime.h"
 
 namespace corvex {
 
@@ -26,10 +32,19 @@ struct Deletion {
     std::string failure;  // the database error follows after ": "
 };
 
-// One kind of data: the files its rows name, then its statements in order.
+// A step that reads what it deletes as it goes; the database error follows
+// its failure text after ": ".
+struct Step {
+    std::function<Status(Database&, std::vector<NotedFile>&)> run;
+    std::string failure;
+};
+
+// One kind of data: the files its rows name, then its statements in order,
+// then its step, if any.
 struct Kind {
     std::vector<FileRead> files;
     std::vector<Deletion> deletions;
+    Step step = {};
 };
 
 Deletion wholeTable(const std::string& table, const std::string& failure) {
@@ -49,7 +64,48 @@ Status clearKinds(Database& tx, const std::vector<Kind>& kinds, std::vector<Note
             auto done = tx.Exec(d.sql, d.args);
             if (!done) return Error(d.failure + ": " + done.message());
         }
+        if (kind.step.run) {
+            if (Status done = kind.step.run(tx, noted); !done) return Error(kind.step.failure + ": " + done.message());
+        }
     }
+    return {};
+}
+
+// The resigned people go as a person delete takes them: with the records of
+// each number no remaining row bears (else the next person given the number
+// would show them as theirs), the files those name, and their photos.
+Status clearResignedPeople(Database& tx, std::vector<NotedFile>& noted) {
+    auto people = tx.Select<BaseInfo>("SELECT id, bid, avatar FROM baseinfo WHERE sflz = ?", {true});
+    if (!people) return people.error();
+    std::vector<int64_t> ids;
+    std::vector<std::string> numbers;
+    for (const auto& p : *people) {
+        ids.push_back(p.Id);
+        numbers.push_back(p.Bid);
+    }
+    auto orphaned = numbersNoOtherRowBears(tx, numbers, ids);
+    if (!orphaned) return orphaned.error();
+    if (!orphaned->empty()) {
+        for (const auto& [table, folder] : {std::pair{"certificate_picture", "certificate"},
+                                            std::pair{"injury_picture", "injury"}, std::pair{"leave_picture", "leave"}}) {
+            auto rows = tx.QueryRows(std::string("SELECT pic_url FROM ") + table + " WHERE bid IN ?", {*orphaned});
+            if (!rows) continue;
+            for (const auto& row : rows->values)
+                if (auto text = std::get_if<std::string>(&row[0])) noted.push_back({folder, *text});
+        }
+    }
+    auto attachments = deleteRecordsOfNumbers(tx, *orphaned);
+    if (!attachments) return attachments.error();
+    for (const auto& a : *attachments) noted.push_back({"labor", a.FilePath});
+    if (auto gone = tx.Exec("DELETE FROM baseinfo WHERE sflz = ?", {true}); !gone) return gone.status();
+    // A photo that a remaining row names as well stays with it.
+    auto named = tx.QueryRows("SELECT DISTINCT avatar FROM baseinfo WHERE avatar != ''");
+    std::set<std::string> kept;
+    if (named)
+        for (const auto& row : named->values)
+            if (auto text = std::get_if<std::string>(&row[0])) kept.insert(*text);
+    for (const auto& p : *people)
+        if (!kept.count(p.Avatar)) noted.push_back({"person", p.Avatar});
     return {};
 }
 
@@ -81,9 +137,13 @@ std::vector<Kind> personnelKinds(const ClearRequest& r) {
     if (all || r.IsPartyFee) kinds.push_back({{}, {wholeTable("party_fee_records", "清除党费数据失败")}});
     if (all || r.IsTransfer) kinds.push_back({{}, {wholeTable("info_transfer", "清除人员调动数据失败")}});
     if (all || r.IsResign) kinds.push_back({{}, {wholeTable("info_resign", "清除人员离职数据失败")}});
-    if (all || r.IsResignHistory)
-        kinds.push_back({{}, {{"DELETE FROM baseinfo WHERE sflz = ?", {true}, "清除离职历史档案失败"}}});
-    if (all) kinds.push_back({{}, {wholeTable("baseinfo", "清除基础档案数据失败")}});
+    // Every personnel row goes, and with it every photo.
+    if (all)
+        kinds.push_back({{{"SELECT avatar FROM baseinfo", {}, "person"}},
+                         {{"DELETE FROM baseinfo WHERE sflz = ?", {true}, "清除离职历史档案失败"},
+                          wholeTable("baseinfo", "清除基础档案数据失败")}});
+    else if (r.IsResignHistory)
+        kinds.push_back({{}, {}, {clearResignedPeople, "清除离职历史档案失败"}});
     return kinds;
 }
 
@@ -194,6 +254,9 @@ Status DataClearService::ClearData(const ClearRequest& req) { return clearAndRem
 
 Status DataClearService::ClearDataByDate(const ClearByDateRequest& req) {
     if (req.StartDate.empty() || req.EndDate.empty()) return Error("请选择完整的时间范围");
+    // The bounds are compared as texts: only a real day in the stored form bounds the range.
+    for (const std::string* day : {&req.StartDate, &req.EndDate})
+        if (!parseTimeLayout(*day, "YYYY-MM-DD")) return Error("日期格式不正确：" + *day);
     return clearAndRemoveFiles(*this, dateKindsOf(req));
 }
 

@@ -277,6 +277,43 @@ BaseInfoWriteOutcome BaseInfoService::UpdateBaseInfo(const UpdateBaseInfoRequest
     return out;
 }
 
+Result<std::vector<std::string>> numbersNoOtherRowBears(Database& tx, const std::vector<std::string>& numbers,
+                                                        const std::vector<int64_t>& leaving) {
+    const std::vector<std::string> all = distinct(numbers);
+    // A number that another row still bears keeps its sub-records: they may be that person's.
+    auto stillBorne = bidSet(tx, "SELECT DISTINCT bid FROM baseinfo WHERE bid IN ? AND id NOT IN ?", {all, leaving});
+    if (!stillBorne) return stillBorne.error();
+    std::vector<std::string> orphaned;
+    for (const auto& n : all)
+        if (!stillBorne->count(n)) orphaned.push_back(n);
+    return orphaned;
+}
+
+Result<std::vector<ContractAttachment>> deleteRecordsOfNumbers(Database& tx, const std::vector<std::string>& numbers) {
+    std::vector<ContractAttachment> attachments;
+    if (numbers.empty()) return attachments;
+    auto contracts = tx.Select<Contracts>("SELECT id FROM contracts WHERE bid IN ?", {numbers});
+    if (!contracts) return contracts.error();
+    std::vector<int64_t> contractIds;
+    for (const auto& c : *contracts) contractIds.push_back(c.Id);
+    if (!contractIds.empty()) {
+        auto files = tx.Find<ContractAttachment>(Query("contract_id IN ?", {contractIds}));
+        if (!files) return files.error();
+        attachments = std::move(*files);
+    }
+    for (const char* table : personLinkedTables) {
+        auto gone = tx.Exec(std::string("DELETE FROM ") + table + " WHERE bid IN ?", {numbers});
+        if (!gone) return gone.error();
+    }
+    if (!contractIds.empty()) {
+        for (const char* table : {"contract_renewals", "contract_terminations", "contract_attachments"}) {
+            auto gone = tx.Exec(std::string("DELETE FROM ") + table + " WHERE contract_id IN ?", {contractIds});
+            if (!gone) return gone.error();
+        }
+    }
+    return attachments;
+}
+
 Status BaseInfoService::DeleteBaseInfo(const std::vector<int64_t>& ids) {
     std::vector<BaseInfo> people;
     std::vector<ContractAttachment> attachments;
@@ -286,37 +323,11 @@ Status BaseInfoService::DeleteBaseInfo(const std::vector<int64_t>& ids) {
         people = std::move(*rows);
         std::vector<std::string> numbers;
         for (const auto& p : people) numbers.push_back(p.Bid);
-        numbers = distinct(numbers);
-        // A number that another row still bears keeps its sub-records: they may be that person's.
-        auto stillBorne = bidSet(tx, "SELECT DISTINCT bid FROM baseinfo WHERE bid IN ? AND id NOT IN ?", {numbers, ids});
-        if (!stillBorne) return stillBorne.error();
-        std::vector<std::string> orphaned;
-        for (const auto& n : numbers)
-            if (!stillBorne->count(n)) orphaned.push_back(n);
-
-        std::vector<int64_t> contractIds;
-        if (!orphaned.empty()) {
-            auto contracts = tx.Select<Contracts>("SELECT id FROM contracts WHERE bid IN ?", {orphaned});
-            if (!contracts) return contracts.error();
-            for (const auto& c : *contracts) contractIds.push_back(c.Id);
-        }
-        if (!contractIds.empty()) {
-            auto files = tx.Find<ContractAttachment>(Query("contract_id IN ?", {contractIds}));
-            if (!files) return files.error();
-            attachments = std::move(*files);
-        }
-        if (!orphaned.empty()) {
-            for (const char* table : personLinkedTables) {
-                auto gone = tx.Exec(std::string("DELETE FROM ") + table + " WHERE bid IN ?", {orphaned});
-                if (!gone) return gone.error();
-            }
-        }
-        if (!contractIds.empty()) {
-            for (const char* table : {"contract_renewals", "contract_terminations", "contract_attachments"}) {
-                auto gone = tx.Exec(std::string("DELETE FROM ") + table + " WHERE contract_id IN ?", {contractIds});
-                if (!gone) return gone.error();
-            }
-        }
+        auto orphaned = numbersNoOtherRowBears(tx, numbers, ids);
+        if (!orphaned) return orphaned.error();
+        auto removed = deleteRecordsOfNumbers(tx, *orphaned);
+        if (!removed) return removed.error();
+        attachments = std::move(*removed);
         return tx.Delete<BaseInfo>("id IN ?", {ids}).status();
     });
     if (!st) return st;

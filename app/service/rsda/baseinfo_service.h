@@ -10,6 +10,7 @@
 
 #include "app/dto/rsda/baseinfo_dto.h"
 #include "app/dto/rsda/history_dto.h"
+#include "app/model/rsda/contracts.h"
 #include "framework/dal/database.h"
 
 namespace corvex {
@@ -21,6 +22,16 @@ inline constexpr std::array<const char*, 11> personLinkedTables = {
     "injury_picture", "leave_manage",       "leave_picture",     "occupation_injury", "party_fee_records",
     "position_details",
 };
+
+// The rule a person delete follows for sub-records, which the clearing of
+// resigned people follows too; both run inside the caller's transaction.
+// Of the numbers of the personnel rows `leaving`, those no other row bears.
+Result<std::vector<std::string>> numbersNoOtherRowBears(Database& tx, const std::vector<std::string>& numbers,
+                                                        const std::vector<int64_t>& leaving);
+// Deletes the rows of personLinkedTables with those numbers and the renewals,
+// terminations and attachments of their contracts; answers the attachment
+// rows, whose files go once the transaction has committed.
+Result<std::vector<ContractAttachment>> deleteRecordsOfNumbers(Database& tx, const std::vector<std::string>& numbers);
 
 // A field that the batch update may set: its JSON key, its column and the
 // words that name it in the log title.

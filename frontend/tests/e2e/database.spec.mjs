@@ -30,7 +30,11 @@ function onOwnHost(body) {
 }
 
 async function openScreen(t, title) {
-  await t.page.locator('.sidebar-container .el-sub-menu__title:has-text("数据维护")').click()
+  // After a reload on one of its screens the sub-menu is open already, and a
+  // click on its title would close it again.
+  const folder = t.page.locator('.sidebar-container .el-sub-menu', { has: t.page.locator('.el-sub-menu__title:has-text("数据维护")') })
+  await folder.locator('.el-sub-menu__title').waitFor()
+  if (!(await folder.evaluate((el) => el.classList.contains('is-opened')))) await folder.locator('.el-sub-menu__title').click()
   await t.page.locator(`.sidebar-container .el-menu-item:has-text("${title}")`).click()
   await t.page.locator(`.tags-view-item:has-text("${title}")`).waitFor()
 }

@@ -51,6 +51,25 @@ export async function removePeople(t, prefix) {
   }
 }
 
+// A role opening one screen with the given button rights, and an account
+// holding it; answers how to take both away again.
+export async function grant(t, account, roleName, component, perms) {
+  const menus = (await call(t, 'GET:/system/menu/list')).data
+  const screen = menus.find((m) => m.component === component)
+  const buttons = menus.filter((m) => m.parentId === screen.menuId && perms.includes(m.perms))
+  const remove = async () => {
+    for (const u of (await call(t, 'GET:/system/user/list', { pageNum: 1, pageSize: 50, userName: account.userName })).rows || []) await call(t, 'DELETE:/system/user/' + u.userId)
+    for (const r of (await call(t, 'GET:/system/role/list', { pageNum: 1, pageSize: 50, roleName })).rows || []) await call(t, 'DELETE:/system/role/' + r.roleId)
+  }
+  await remove()
+  const made = await call(t, 'POST:/system/role', { roleName, roleSort: 7, status: '0', menuIds: [screen.parentId, screen.menuId, ...buttons.map((b) => b.menuId)], menuCheckStrictly: true })
+  assert.equal(made.code, 200, JSON.stringify(made))
+  const role = (await call(t, 'GET:/system/role/list', { pageNum: 1, pageSize: 50, roleName })).rows[0]
+  const added = await call(t, 'POST:/system/user', { ...account, status: '0', roleIds: [role.roleId] })
+  assert.equal(added.code, 200, JSON.stringify(added))
+  return remove
+}
+
 export async function openPersonnel(t) {
   await t.goto('#/files/baseinfo')
   const screen = t.page.locator('.baseinfo-screen')

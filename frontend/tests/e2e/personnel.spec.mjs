@@ -6,7 +6,7 @@ import { existsSync, readdirSync } from 'node:fs'
 import { join } from 'node:path'
 import { adminPassword, begin, call, confirmBox, dialog, png, switchUser, waitMessage, writeFile, writeWorkbook } from './session.mjs'
 import { addDepartments } from './baseset-support.mjs'
-import { addPeople, columnTexts, downloaded, menuEntry, openPersonnel, person, personnel, removePeople, rowOf, settled } from './personnel-support.mjs'
+import { addPeople, columnTexts, downloaded, grant, menuEntry, openPersonnel, person, personnel, removePeople, rowOf, settled } from './personnel-support.mjs'
 
 const nbsp = (n) => '\u00a0'.repeat(n)
 
@@ -35,6 +35,35 @@ async function choosePhoto(t, editor, colour) {
   await cropper.locator('.submit-picture').click()
   await waitMessage(t, '图像设置成功！保存后会生效。')
   await cropper.waitFor({ state: 'hidden' })
+}
+
+// A new photo chosen in the edit dialog, then 取 消: the upload goes, the
+// stored photo stays. Answers the dialog.
+async function cancelNewPhoto(t, screen, bid, colour, open = (row) => row.locator('.row-edit').click()) {
+  await open(rowOf(screen, bid))
+  const edit = dialog(t, '修改档案资料')
+  await edit.locator('.avatar-box img').waitFor()
+  const kept = storedPhotos(bid + '_')
+  await choosePhoto(t, edit, colour)
+  assert.equal(storedPhotos('avatar_').length, 1)
+  await edit.locator('.el-dialog__footer button:has-text("取 消")').click()
+  for (let i = 0; i < 50 && storedPhotos('avatar_').length; i++) await t.page.waitForTimeout(100)
+  assert.deepEqual(storedPhotos('avatar_'), [])
+  assert.deepEqual(storedPhotos(bid + '_'), kept)
+  return edit
+}
+
+// 清除 in the edit dialog: the photo's file and the person's reference go.
+async function clearPhoto(t, screen, bid) {
+  await rowOf(screen, bid).locator('.row-edit').click()
+  const edit = dialog(t, '修改档案资料')
+  await edit.locator('.avatar-box img').waitFor()
+  await edit.locator('button:has-text("清除")').click()
+  assert.equal(await confirmBox(t), '确实要清除该照片吗？')
+  await waitMessage(t, '照片文件清除成功！')
+  assert.deepEqual(storedPhotos(bid + '_'), [])
+  assert.equal((await call(t, 'GET:/rsda/baseinfo/list', { pageNum: 1, pageSize: 10, bid })).rows[0].avatar, '')
+  await edit.locator('.el-dialog__footer button:has-text("取 消")').click()
 }
 
 async function importFile(t, screen, path, { twice = false, shot = '' } = {}) {
@@ -291,14 +320,7 @@ export const tests = [
         assert.equal(second.codeId, '110105194912310021')
 
         // a new photo, then 取 消: the upload goes, the stored photo stays
-        await rowOf(screen, '9001').dblclick()
-        const edit = dialog(t, '修改档案资料')
-        await edit.locator('.avatar-box img').waitFor()
-        await choosePhoto(t, edit, [40, 40, 200])
-        assert.equal(storedPhotos('avatar_').length, 1)
-        await edit.locator('.el-dialog__footer button:has-text("取 消")').click()
-        for (let i = 0; i < 50 && storedPhotos('avatar_').length; i++) await t.page.waitForTimeout(100)
-        assert.deepEqual(storedPhotos('avatar_'), [])
+        const edit = await cancelNewPhoto(t, screen, '9001', [40, 40, 200], (row) => row.dblclick())
         assert.deepEqual(storedPhotos('9001_'), [first.avatar.split('/').pop()])
 
         // a new photo, saved: the new one stays under the number, the old one goes
@@ -319,14 +341,7 @@ export const tests = [
         assert.ok(edited.updateTime, 'stamped')
 
         // clearing the photo removes its file and the person's reference
-        await rowOf(screen, '9001').locator('.row-edit').click()
-        await edit.locator('.avatar-box img').waitFor()
-        await edit.locator('button:has-text("清除")').click()
-        assert.equal(await confirmBox(t), '确实要清除该照片吗？')
-        await waitMessage(t, '照片文件清除成功！')
-        assert.deepEqual(storedPhotos('9001_'), [])
-        assert.equal((await call(t, 'GET:/rsda/baseinfo/list', { pageNum: 1, pageSize: 10, bid: '9001' })).rows[0].avatar, '')
-        await edit.locator('.el-dialog__footer button:has-text("取 消")').click()
+        await clearPhoto(t, screen, '9001')
 
         // deleting one row, then the selection
         await rowOf(screen, '9002').locator('.row-delete').click()
@@ -756,6 +771,31 @@ export const tests = [
         for (const u of (await call(t, 'GET:/system/user/list', { pageNum: 1, pageSize: 50, userName: viewer.userName })).rows || []) await call(t, 'DELETE:/system/user/' + u.userId)
         await call(t, 'DELETE:/system/role/' + role.roleId)
         await removePeople(t, 'U')
+      }
+    }
+  ],
+  [
+    'personnel: a user whose role grants only the edit right replaces a photo, cancelled, and clears it, its files going',
+    personnel,
+    async (t) => {
+      await begin(t)
+      await removePeople(t, 'V')
+      const upload = await call(t, 'POST:/rsda/baseinfo/infoAvatar', { fileName: 'avatar.png', fileData: png(100, 133, [120, 20, 20]).toString('base64') })
+      assert.equal(upload.code, 200)
+      await addPeople(t, [person('V01', '癸一', { avatar: upload.data.imgUrl })])
+      assert.equal(storedPhotos('V01_').length, 1)
+      const editor = { userName: 'photoeditor', nickName: '档案修改员', password: 'Editor#2026' }
+      const remove = await grant(t, editor, '档案修改', 'files/baseinfo/index', ['files:baseinfo:edit'])
+      try {
+        await switchUser(t, editor.userName, editor.password)
+        const screen = await openPersonnel(t)
+        await searchList(t, screen, 'V01')
+        await cancelNewPhoto(t, screen, 'V01', [20, 120, 20])
+        await clearPhoto(t, screen, 'V01')
+      } finally {
+        await call(t, 'POST:/login', { username: 'admin', password: adminPassword })
+        await remove()
+        await removePeople(t, 'V')
       }
     }
   ]

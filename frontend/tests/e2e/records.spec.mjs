@@ -12,6 +12,7 @@ import {
   columnTexts,
   downloaded,
   exactRow,
+  grant,
   importFile,
   menuEntry,
   person,
@@ -288,22 +289,8 @@ async function relogin(t, hash) {
   await t.page.locator('.app-wrapper').waitFor()
 }
 
-// A role opening one screen with the given button rights, and an account
-// holding it; answers how to take both away again.
-async function grant(t, account, roleName, component, perms) {
-  const menus = (await call(t, 'GET:/system/menu/list')).data
-  const screen = menus.find((m) => m.component === component)
-  const buttons = menus.filter((m) => m.parentId === screen.menuId && perms.includes(m.perms))
-  const remove = async () => {
-    for (const u of (await call(t, 'GET:/system/user/list', { pageNum: 1, pageSize: 50, userName: account.userName })).rows || []) await call(t, 'DELETE:/system/user/' + u.userId)
-    for (const r of (await call(t, 'GET:/system/role/list', { pageNum: 1, pageSize: 50, roleName })).rows || []) await call(t, 'DELETE:/system/role/' + r.roleId)
-  }
-  await remove()
-  await ok(t, 'POST:/system/role', { roleName, roleSort: 7, status: '0', menuIds: [screen.parentId, screen.menuId, ...buttons.map((b) => b.menuId)], menuCheckStrictly: true })
-  const role = (await call(t, 'GET:/system/role/list', { pageNum: 1, pageSize: 50, roleName })).rows[0]
-  await ok(t, 'POST:/system/user', { ...account, status: '0', roleIds: [role.roleId] })
-  return remove
-}
+// The kinds with pictures, and the upload folder of each.
+const pictureFolders = { occupationInjury: 'injury', leave: 'leave', certificate: 'certificate' }
 
 const reviewsIn = (d) => d.locator('.certificate-reviews')
 
@@ -501,10 +488,9 @@ export const tests = [
     async (t) => {
       await begin(t)
       await fresh(t)
-      const folderOf = { occupationInjury: 'injury', leave: 'leave', certificate: 'certificate' }
-      for (const key of Object.keys(folderOf)) {
+      for (const key of Object.keys(pictureFolders)) {
         const s = byKey[key]
-        const folder = join(process.env.TESTHOST_APP_DIR, 'upFiles', folderOf[key])
+        const folder = join(process.env.TESTHOST_APP_DIR, 'upFiles', pictureFolders[key])
         const files = (stem) => (existsSync(folder) ? readdirSync(folder).filter((f) => f.startsWith(stem)) : [])
         const stem = 'pic' + key
         const screen = await openScreen(t, key)
@@ -570,6 +556,47 @@ export const tests = [
         assert.deepEqual((await rows()).map((r) => r.ID), [second.ID], key + ': the row stays')
         await t.screenshot('records-pictures-' + key)
         await closeDialog(d)
+      }
+      await removePeople(t, 'S')
+    }
+  ],
+  [
+    'sub-record pictures on injuries, leave and certificates: a user whose role grants only the edit right removes a stored picture, its file and row going',
+    records,
+    async (t) => {
+      await begin(t)
+      await fresh(t)
+      const editor = { userName: 'piceditor', nickName: '图片编辑员', password: 'Editor#2026' }
+      for (const key of Object.keys(pictureFolders)) {
+        const s = byKey[key]
+        const text = 'S' + key + 'edit'
+        const upload = await ok(t, `POST:/rsda/${key}/uploadPicture`, { fileName: 'edit.png', fileData: png(20, 20, [90, 90, 0]).toString('base64') })
+        const entry = { name: 'edit.png', url: upload.url, uid: 1, response: { code: 200, msg: '', url: upload.url } }
+        await ok(t, `POST:/rsda/${key}/${s.add}`, { ...s.record(1, text), fileList: [entry] })
+        const [record] = await stored(t, s, [text])
+        const pictures = async () => (await call(t, `GET:/rsda/${key}/pictures/${record.id}`)).data || []
+        const file = join(process.env.TESTHOST_APP_DIR, 'upFiles', pictureFolders[key], upload.url.split('/').pop())
+        assert.equal((await pictures()).length, 1, key)
+        assert.ok(existsSync(file), key)
+        const remove = await grant(t, editor, 'S图片编辑', `files/${key}/index`, [`files:${key}:edit`])
+        try {
+          await switchUser(t, editor.userName, editor.password)
+          const screen = await openScreen(t, key)
+          const d = await openEdit(t, screen, s, text)
+          await d.locator('.el-tabs__item', { hasText: key === 'leave' ? '相关材料图片' : '相关照片' }).click()
+          const shown = d.locator('.el-upload-list__item').first()
+          await shown.locator('img[src^="data:image/png"]').waitFor()
+          await shown.hover()
+          await shown.locator('.el-upload-list__item-delete').click()
+          assert.equal(await confirmBox(t), '确实要删除这个图片文件吗？')
+          await waitMessage(t, '照片文件清除成功！')
+          assert.equal(existsSync(file), false, key + ': its file went')
+          assert.deepEqual(await pictures(), [], key + ': its row went')
+          await closeDialog(d)
+        } finally {
+          await relogin(t, '#/index')
+          await remove()
+        }
       }
       await removePeople(t, 'S')
     }

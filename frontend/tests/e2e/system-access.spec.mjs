@@ -736,6 +736,20 @@ export const tests = [
       assert.ok(!t.backend.state.calls.slice(before).some((c) => c.route.includes('Avatar')), 'nothing is uploaded')
       assert.equal((await call(page, 'GET:/getInfo')).user.avatar || '', '')
       assert.equal(await dialog.isVisible(), true)
+
+      // a picture the administrator gives the account, which the clerk's own replaces
+      await loginByBridge(t, 'admin', adminPassword)
+      const given = await call(t.page, 'POST:/system/user/uploadAvatar', { fileName: 'given.png', fileData: png(40, 40, [30, 160, 30]).toString('base64') })
+      assert.equal(given.code, 200, JSON.stringify(given))
+      const detail = (await call(t.page, 'GET:/system/user/' + user.userId)).data
+      const saved = await call(t.page, 'PUT:/system/user', { userId: user.userId, userName: detail.userName, nickName: detail.nickName, status: '0', avatar: given.data.imgUrl })
+      assert.equal(saved.code, 200, JSON.stringify(saved))
+      const old = (await call(t.page, 'GET:/system/user/' + user.userId)).data.avatar
+      assert.notEqual(old, given.data.imgUrl, 'stored under the account name')
+      assert.equal((await call(t.page, 'GET:/common/fileExit', { filename: old })).data, true)
+      await loginByBridge(t, clerk.userName, clerk.password)
+      await openScreen(t, '#/user/profile')
+      await page.locator('.profile-userName', { hasText: clerk.userName }).waitFor()
       const upload = async (file) => {
         if (!(await dialog.isVisible())) await page.locator('.user-info-head').first().click()
         await dialog.locator('.choose-picture').waitFor()
@@ -759,6 +773,12 @@ export const tests = [
       const first = (await call(page, 'GET:/getInfo')).user.avatar
       assert.match(first, /^\/upFiles\/avatar\/.+\.png$/)
       assert.equal((await call(page, 'GET:/common/fileExit', { filename: first })).data, true)
+      // the replaced picture is the clerk's own: its file goes
+      await page.waitForFunction(
+        async (gone) => JSON.parse(await window.corvexBridge.ApiCall('GET:/common/fileExit', JSON.stringify({ filename: gone }))).data === false,
+        old,
+        { timeout: 10000 }
+      )
       // the page shows the stored picture, read back through the bridge
       await page.waitForFunction(() => (document.querySelector('.user-info-head img') || {}).src?.startsWith('data:image/png;base64,'))
       await page.locator('.navbar .avatar-wrapper img[src^="data:image/png"]').waitFor()
@@ -780,6 +800,49 @@ export const tests = [
         )
       }
       assert.equal((await call(page, 'GET:/common/fileExit', { filename: second })).data, true)
+    }
+  ],
+  [
+    'system: a user whose role grants only system:user:edit clears an account\'s picture in the user dialog, its file going',
+    host,
+    async (t) => {
+      await loginByBridge(t, 'admin', adminPassword)
+      const page = t.page
+      const editor = { userName: 'usereditor', nickName: '用户修改员', password: 'editor#123' }
+      const owner = { userName: 'picowner', nickName: '有头像', password: 'owner#123' }
+      const editRole = '用户修改'
+      const cleanUp = async () => {
+        for (const name of [editor.userName, owner.userName])
+          for (const u of (await call(page, 'GET:/system/user/list', { pageNum: 1, pageSize: 50, userName: name })).rows || []) await call(page, 'DELETE:/system/user/' + u.userId)
+        for (const r of (await call(page, 'GET:/system/role/list', { pageNum: 1, pageSize: 50, roleName: editRole })).rows || []) await call(page, 'DELETE:/system/role/' + r.roleId)
+      }
+      await cleanUp()
+      const menus = (await call(page, 'GET:/system/menu/list')).data
+      const byPerm = (p) => menus.find((m) => m.perms === p).menuId
+      assert.equal((await call(page, 'POST:/system/role', { roleName: editRole, roleSort: 3, status: '0', menuIds: [3, 100, byPerm('system:user:edit')], menuCheckStrictly: true })).code, 200)
+      const role = (await call(page, 'GET:/system/role/list', { pageNum: 1, pageSize: 50, roleName: editRole })).rows[0]
+      assert.equal((await call(page, 'POST:/system/user', { ...editor, status: '0', roleIds: [role.roleId] })).code, 200)
+      const given = await call(page, 'POST:/system/user/uploadAvatar', { fileName: 'owner.png', fileData: png(40, 40, [160, 30, 160]).toString('base64') })
+      assert.equal((await call(page, 'POST:/system/user', { ...owner, status: '0', avatar: given.data.imgUrl })).code, 200)
+      const ownerRow = (await call(page, 'GET:/system/user/list', { pageNum: 1, pageSize: 50, userName: owner.userName })).rows[0]
+      const picture = (await call(page, 'GET:/system/user/' + ownerRow.userId)).data.avatar
+      assert.equal((await call(page, 'GET:/common/fileExit', { filename: picture })).data, true)
+      try {
+        await loginByBridge(t, editor.userName, editor.password)
+        await openScreen(t, '#/system/user')
+        await rowOf(page, owner.userName).locator('.row-edit').click()
+        const dialog = page.locator('.user-add-dialog')
+        await dialog.locator('button:has-text("清除"):not([disabled])').waitFor()
+        await dialog.locator('button:has-text("清除")').click()
+        await confirmBox(page, '确实要清除该照片吗？')
+        await waitMessage(page, '照片文件清除成功！')
+        assert.equal((await call(page, 'GET:/common/fileExit', { filename: picture })).data, false)
+        assert.equal((await call(page, 'GET:/system/user/' + ownerRow.userId)).data.avatar, '')
+        await dialog.locator('.el-dialog__footer button:has-text("取 消")').click()
+      } finally {
+        await loginByBridge(t, 'admin', adminPassword)
+        await cleanUp()
+      }
     }
   ]
 ]

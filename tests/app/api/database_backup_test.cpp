@@ -177,23 +177,23 @@ TEST_F(DatabaseBackupTest, DeletingABackupFileAsksForTheListButton) {
     struct Case {
         const char* name;    // as the page sends it
         const char* stored;  // the file it names
-        bool guarded;
+        bool byViewer;       // the holder of the list button may delete it (the clerk never)
     };
     const Case cases[] = {
         {"/upFiles/backup/a.db", "upFiles/backup/a.db", true},
         {"upFiles/./backup/b.db", "upFiles/backup/b.db", true},
         {"\\upFiles\\backup\\c.db", "upFiles/backup/c.db", true},
+        // a folder no screen deletes in is user 1's alone
         {"/upFiles/backupX/d.db", "upFiles/backupX/d.db", false},
-        {"/upFiles/avatar/e.png", "upFiles/avatar/e.png", false},
     };
     for (const auto& c : cases) {
-        for (int64_t user : {kClerk, kViewUser}) {
+        for (int64_t user : {kClerk, kViewUser, kAdmin}) {
             writeFile(c.stored);
             actAs(user);
             Json a = bridge("DELETE:/common/fileDelete", Json{{"filename", c.name}});
-            bool refused = c.guarded && user != kViewUser;
-            EXPECT_EQ(a["code"], refused ? 403 : 200) << c.name << " as " << user << ": " << a.dump();
-            EXPECT_EQ(exists(c.stored), refused) << c.name;
+            bool allowed = user == kAdmin || (user == kViewUser && c.byViewer);
+            EXPECT_EQ(a["code"], allowed ? 200 : 403) << c.name << " as " << user << ": " << a.dump();
+            EXPECT_EQ(exists(c.stored), !allowed) << c.name;
         }
     }
 }

@@ -19,6 +19,12 @@ const char* const kTables[] = {
     "sys_user_role", "sys_role", "sys_role_menu", "sys_menu", "sys_oper_log", "sys_logininfor", "fieldshow",
     "baseset"};
 
+// The stored files the rows of the kinds' fixture name, below upFiles.
+const char* const kFiles[] = {"labor/a.pdf",   "labor/b.pdf",   "avatar/u1.png",   "avatar/u2.png",
+                              "certificate/c.png", "certificate/d.png", "injury/i.png", "injury/j.png",
+                              "leave/l.png",   "leave/m.png",   "person/p1.png",   "person/p2.png",
+                              "person/p3.png"};
+
 class DatabaseClearFixture : public DatabaseFixture {
 protected:
     void SetUp() override {
@@ -46,26 +52,33 @@ protected:
             exec(std::string("INSERT INTO ") + d + "_set (" + d + ") VALUES ('甲'), ('乙')");
         exec("INSERT INTO department_set (dept_id, parent_id, dept_name) VALUES (100, 0, '部门列表'), (101, 100, '办公室'),"
              " (102, 101, '文书组')");
-        exec("INSERT INTO baseinfo (bid, name, sflz) VALUES ('001', '张三', 0), ('002', '李四', 1), ('003', '王五', 0)");
-        exec("INSERT INTO contracts (id, bid, contract_number) VALUES (1, '001', 'HT1'), (2, '003', 'HT2')");
+        // 002 has resigned; 003 resigned under an old row and serves again
+        // under a new one, with the same photo
+        exec("INSERT INTO baseinfo (bid, name, sflz, avatar) VALUES ('001', '张三', 0, '/upFiles/person/p1.png'),"
+             " ('002', '李四', 1, '/upFiles/person/p2.png'), ('003', '王五', 1, '/upFiles/person/p3.png'),"
+             " ('003', '王五', 0, '/upFiles/person/p3.png')");
+        exec("INSERT INTO contracts (id, bid, contract_number) VALUES (1, '001', 'HT1'), (2, '003', 'HT2'),"
+             " (3, '002', 'HT3')");
         // the second attachment names a file of another kind: it stays
         exec("INSERT INTO contract_attachments (contract_id, file_path) VALUES (1, '/upFiles/labor/a.pdf'),"
-             " (2, '/upFiles/avatar/u1.png')");
-        exec("INSERT INTO contract_renewals (contract_id) VALUES (1)");
+             " (2, '/upFiles/avatar/u1.png'), (3, '/upFiles/labor/b.pdf')");
+        exec("INSERT INTO contract_renewals (contract_id) VALUES (1), (3)");
         exec("INSERT INTO contract_terminations (contract_id) VALUES (2)");
         exec("INSERT INTO training (training_id, training_name) VALUES ('PX1', '消防')");
-        exec("INSERT INTO certificate (id, bid, c_name) VALUES (1, '001', '电工证')");
+        exec("INSERT INTO certificate (id, bid, c_name) VALUES (1, '001', '电工证'), (2, '002', '焊工证')");
         exec("INSERT INTO certificate_picture (certificate_id, bid, pic_url) VALUES (1, '001', '/upFiles/certificate/c.png'),"
-             " (1, '001', '/upFiles/../outside.txt')");
+             " (1, '001', '/upFiles/../outside.txt'), (2, '002', '/upFiles/certificate/d.png')");
         exec("INSERT INTO certificate_review (c_id) VALUES (1)");
-        exec("INSERT INTO position_details (bid, position_name) VALUES ('001', '出纳')");
-        exec("INSERT INTO occupation_injury (id, bid) VALUES (1, '001')");
-        exec("INSERT INTO injury_picture (injury_id, bid, pic_url) VALUES (1, '001', '/upFiles/injury/i.png')");
-        exec("INSERT INTO leave_manage (id, bid) VALUES (1, '001')");
-        exec("INSERT INTO leave_picture (leave_id, bid, pic_url) VALUES (1, '001', 'leave/l.png')");
-        exec("INSERT INTO party_fee_records (bid) VALUES ('001')");
-        exec("INSERT INTO info_transfer (bid) VALUES ('001')");
-        exec("INSERT INTO info_resign (bid) VALUES ('002')");
+        exec("INSERT INTO position_details (bid, position_name) VALUES ('001', '出纳'), ('002', '会计')");
+        exec("INSERT INTO occupation_injury (id, bid) VALUES (1, '001'), (2, '002')");
+        exec("INSERT INTO injury_picture (injury_id, bid, pic_url) VALUES (1, '001', '/upFiles/injury/i.png'),"
+             " (2, '002', '/upFiles/injury/j.png')");
+        exec("INSERT INTO leave_manage (id, bid) VALUES (1, '001'), (2, '002')");
+        exec("INSERT INTO leave_picture (leave_id, bid, pic_url) VALUES (1, '001', 'leave/l.png'),"
+             " (2, '002', '/upFiles/leave/m.png')");
+        exec("INSERT INTO party_fee_records (bid) VALUES ('001'), ('002')");
+        exec("INSERT INTO info_transfer (bid) VALUES ('001'), ('002')");
+        exec("INSERT INTO info_resign (bid) VALUES ('002'), ('003')");
         exec("UPDATE sys_user SET avatar = '/upFiles/avatar/u1.png' WHERE user_id = 1");
         exec("UPDATE sys_user SET avatar = ' /upFiles/avatar/u2.png ' WHERE user_id = 2");
         grant(kAdminRole, 1);
@@ -73,9 +86,7 @@ protected:
         exec("INSERT INTO sys_logininfor (user_name) VALUES ('admin')");
         exec("INSERT INTO fieldshow (t_name, field_name) VALUES ('baseinfo', 'name')");
         exec("INSERT INTO baseset (left_width) VALUES (16)");
-        for (const char* f : {"labor/a.pdf", "avatar/u1.png", "avatar/u2.png", "certificate/c.png", "injury/i.png",
-                              "leave/l.png"})
-            writeFile(std::string("upFiles/") + f);
+        for (const char* f : kFiles) writeFile(std::string("upFiles/") + f);
         writeFile("outside.txt");
         before = counts();
     }
@@ -109,12 +120,21 @@ const KindCase kKindCases[] = {
     {"personnel_takes_its_ten_kinds",
      {{"isBaseInfo", true}, {"isLabor", false}, {"isLeave", false}, {"isResignHistory", false}},
      kPersonnelGone,
-     {"labor/a.pdf", "certificate/c.png", "injury/i.png", "leave/l.png"}},
+     {"labor/a.pdf", "labor/b.pdf", "certificate/c.png", "certificate/d.png", "injury/i.png", "injury/j.png",
+      "leave/l.png", "leave/m.png", "person/p1.png", "person/p2.png", "person/p3.png"}},
     {"contracts",
      {{"isLabor", true}},
      {{"contracts", 0}, {"contract_attachments", 0}, {"contract_renewals", 0}, {"contract_terminations", 0}},
-     {"labor/a.pdf"}},
-    {"resigned_people", {{"isResignHistory", true}}, {{"baseinfo", 2}}, {}},
+     {"labor/a.pdf", "labor/b.pdf"}},
+    // The records of 002, whose number no remaining row bears, go with the
+    // person (else the next person given 002 would show them), with their
+    // files and the photo; 003 serves again and keeps its records and photo.
+    {"resigned_people",
+     {{"isResignHistory", true}},
+     {{"baseinfo", 2}, {"contracts", 2}, {"contract_attachments", 2}, {"contract_renewals", 1}, {"certificate", 1},
+      {"certificate_picture", 2}, {"position_details", 1}, {"occupation_injury", 1}, {"injury_picture", 1},
+      {"leave_manage", 1}, {"leave_picture", 1}, {"party_fee_records", 1}, {"info_transfer", 1}, {"info_resign", 1}},
+     {"labor/b.pdf", "certificate/d.png", "injury/j.png", "leave/m.png", "person/p2.png"}},
     {"users", {{"isUsers", true}}, {{"sys_user", 1}, {"sys_user_role", 1}}, {"avatar/u2.png"}},
     {"roles", {{"isRole", true}}, {{"sys_role", 1}, {"sys_role_menu", 1}}, {}},
     {"users_and_roles", {{"isUsers", true}, {"isRole", true}},
@@ -128,8 +148,7 @@ TEST_P(ClearByKindCases, RemovesItsRowsAndFilesAndKeepsTheRest) {
     Counts want = before;
     for (const auto& [table, n] : c.left) want[table] = n;
     EXPECT_EQ(counts(), want);
-    for (const char* f : {"labor/a.pdf", "avatar/u1.png", "avatar/u2.png", "certificate/c.png", "injury/i.png",
-                          "leave/l.png"}) {
+    for (const char* f : kFiles) {
         bool gone = std::count(c.removed.begin(), c.removed.end(), f);
         EXPECT_EQ(exists(std::string("upFiles/") + f), !gone) << f;
     }
@@ -145,10 +164,15 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ClearByKindCases, ::testing::ValuesIn(kKindCases
 
 TEST_F(ClearByKindTest, AFailingStepRollsEverythingBackAndRemovesNoFile) {
     exec("CREATE TRIGGER keep_contracts BEFORE DELETE ON contracts BEGIN SELECT RAISE(ABORT, 'refused'); END");
-    EXPECT_EQ(clear({{"isNation", true}, {"isLabor", true}, {"isOperLog", true}}),
-              Json({{"code", 500}, {"msg", "清除合同数据失败: refused"}}));
-    EXPECT_EQ(counts(), before);
-    EXPECT_TRUE(exists("upFiles/labor/a.pdf"));
+    const std::pair<Json, const char*> cases[] = {
+        {{{"isNation", true}, {"isLabor", true}, {"isOperLog", true}}, "清除合同数据失败: refused"},
+        {{{"isNation", true}, {"isResignHistory", true}}, "清除离职历史档案失败: refused"},
+    };
+    for (const auto& [flags, msg] : cases) {
+        EXPECT_EQ(clear(flags), Json({{"code", 500}, {"msg", msg}}));
+        EXPECT_EQ(counts(), before);
+        for (const char* f : kFiles) EXPECT_TRUE(exists(std::string("upFiles/") + f)) << f;
+    }
 }
 
 TEST_F(ClearByKindTest, AnUnreadableBodyIsRefused) {
@@ -259,6 +283,46 @@ TEST_F(ClearByDateTest, OneKindAloneLeavesTheOthers) {
     want["contract_renewals"] = 1;
     want["contract_terminations"] = 1;
     EXPECT_EQ(counts(), want);
+}
+
+// Bounds compared as texts: "2024-1-5" or "2024-13-45" would take far more
+// than any range meant. A bound that is no real day in the stored form is
+// refused, and nothing is deleted or compacted.
+TEST_F(ClearByDateTest, BoundsThatAreNoDayInTheStoredFormAreRefused) {
+    // free pages, which a compaction would give back
+    exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200)"
+         " INSERT INTO training (training_id, end_time) SELECT 'X' || i, printf('%.2000c', 'x') FROM n");
+    exec("DELETE FROM training WHERE training_id LIKE 'X%'");
+    const int64_t freePages = *db->QueryInt("PRAGMA freelist_count");
+    ASSERT_GT(freePages, 0);
+    const Json every = {{"isTransferByDate", true}, {"isResignByDate", true}, {"isLaborByDate", true},
+                        {"isTrainingByDate", true}, {"isCertificateByDate", true}, {"isPositionDetailByDate", true},
+                        {"isOccupationInjuryByDate", true}, {"isLeaveByDate", true}, {"isPartyFeeByDate", true}};
+    struct Case {
+        const char* start;
+        const char* end;
+        const char* named;  // the bound the refusal names
+    };
+    const Case cases[] = {
+        {"2024-1-5", "2024-12-31", "2024-1-5"},
+        {"2024-01-01", "2024-13-45", "2024-13-45"},
+        {"2024-02-30", "2024-12-31", "2024-02-30"},
+        {"2024/01/01", "2024/12/31", "2024/01/01"},
+        {"2024-01-01", "2024-12-31 23:59:59", "2024-12-31 23:59:59"},
+        {"2024-01-01", " 2024-12-31", " 2024-12-31"},
+        {"0", "9", "0"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(clearByDate(range(every, c.start, c.end)),
+                  Json({{"code", 500}, {"msg", std::string("日期格式不正确：") + c.named}}))
+            << c.start << " " << c.end;
+        EXPECT_EQ(counts(), before) << c.start << " " << c.end;
+        EXPECT_EQ(*db->QueryInt("PRAGMA freelist_count"), freePages);
+    }
+    // a range of real days that matches nothing still compacts
+    EXPECT_EQ(clearByDate(range(every, "2030-02-28", "2030-03-01")), Json({{"code", 200}, {"msg", "按时间段数据清除成功"}}));
+    EXPECT_EQ(counts(), before);
+    EXPECT_EQ(*db->QueryInt("PRAGMA freelist_count"), 0);
 }
 
 TEST_F(ClearByDateTest, RangesThatMatchNothingAndMissingDays) {

@@ -58,6 +58,21 @@ TEST_F(DatabaseRestoreTest, RefusedFilesChangeNothing) {
     alterBackup("nousers.db", "DROP TABLE sys_user");
     writeFile("upFiles/backup/noadmin.db", bytes);
     alterBackup("noadmin.db", "DELETE FROM sys_user WHERE user_id = 1");
+    // Files the program could not live with: nobody could administer it again,
+    // or the next write would run what the file brought.
+    const std::pair<const char*, std::vector<std::string>> altered[] = {
+        {"disabled.db", {"UPDATE sys_user SET status = '1' WHERE user_id = 1"}},
+        {"deleted.db", {"UPDATE sys_user SET status = '2' WHERE user_id = 1"}},
+        {"noname.db", {"UPDATE sys_user SET user_name = ' ' WHERE user_id = 1"}},
+        {"nohash.db", {"UPDATE sys_user SET password = NULL WHERE user_id = 1"}},
+        {"trigger.db", {"CREATE TRIGGER wipe AFTER INSERT ON sys_oper_log BEGIN DELETE FROM baseinfo; END"}},
+        {"view.db", {"DROP TABLE nation_set", "CREATE VIEW nation_set AS SELECT 1 AS id, '汉族' AS nation"}},
+    };
+    for (const auto& [name, statements] : altered) {
+        writeFile(std::string("upFiles/backup/") + name, bytes);
+        for (const auto& sql : statements) alterBackup(name, sql);
+    }
+    fs::create_symlink(backupDir() + "/" + good, backupDir() + "/linked.db");
     ASSERT_TRUE(db->Exec("INSERT INTO nation_set (nation) VALUES ('壮族')").ok());
 
     struct Case {
@@ -78,6 +93,13 @@ TEST_F(DatabaseRestoreTest, RefusedFilesChangeNothing) {
         {Json{{"filename", "damaged.db"}}, "备份文件校验失败：", true},
         {Json{{"filename", "nousers.db"}}, "备份文件校验失败：缺少数据表 sys_user", false},
         {Json{{"filename", "noadmin.db"}}, "备份文件校验失败：缺少管理员账户（用户 1）", false},
+        {Json{{"filename", "disabled.db"}}, "备份文件校验失败：管理员账户（用户 1）已停用或已删除", false},
+        {Json{{"filename", "deleted.db"}}, "备份文件校验失败：管理员账户（用户 1）已停用或已删除", false},
+        {Json{{"filename", "noname.db"}}, "备份文件校验失败：管理员账户（用户 1）没有账号名", false},
+        {Json{{"filename", "nohash.db"}}, "备份文件校验失败：管理员账户（用户 1）没有密码", false},
+        {Json{{"filename", "trigger.db"}}, "备份文件校验失败：含有触发器 wipe", false},
+        {Json{{"filename", "view.db"}}, "备份文件校验失败：含有视图 nation_set", false},
+        {Json{{"filename", "linked.db"}}, "备份文件校验失败：备份文件是符号链接", false},
     };
     fs::create_directories(backupDir() + "/.incomplete");
     DB before = SharedDB();
