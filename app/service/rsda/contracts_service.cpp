@@ -360,10 +360,10 @@ Status ContractsService::UpdateContracts(const UpdateContractsRequest& req) {
     if (!DB_) return Error("sql: database is closed");
     const SaveContracts& c = req.Contract;
     return DB_->Transaction([&](Database& tx) -> Status {
+        // An unknown id is refused before its attachments could be written.
         auto stored = tx.FindByKey<Contracts>(c.Id);
-        if (!stored && !stored.IsNotFound()) return stored.status();
-        const std::string storedNumber = stored ? stored->ContractNumber : "";
-        if (c.ContractNumber != storedNumber) {
+        if (!stored) return stored.status();
+        if (c.ContractNumber != stored->ContractNumber) {
             auto taken = tx.Count<Contracts>("contract_number = ? AND id != ?", {c.ContractNumber, c.Id});
             if (!taken) return taken.status();
             if (*taken > 0) return Error(kNumberTakenOnEdit);
