@@ -184,12 +184,16 @@ Status reviewRenewalRows(Database& tx, const std::string& where, SqlArgs args, c
 
 // Closes the renewal's contract as renewed and opens its successor, which
 // takes over the attachments. Without a new number the successor takes the
-// old number + "_New".
+// old number + "_New"; a number that a contract bears already is refused, as
+// the add refuses it.
 Status openSuccessor(Database& tx, const ContractRenewal& renewal, const std::optional<std::string>& newNumber,
                      const std::string& renewalDate) {
     auto old = tx.FindByKey<Contracts>(renewal.ContractId);
     if (!old) return old.status();
     const std::string number = newNumber ? *newNumber : old->ContractNumber + "_New";
+    auto taken = tx.Count<Contracts>("contract_number = ?", {number});
+    if (!taken) return taken.status();
+    if (*taken > 0) return Error(kNumberTaken);
     auto closed = tx.Update<Contracts>(
         {{"status", kContractRenewed}, {"special_terms", old->SpecialTerms + "_已续签至新合同编号：" + number}},
         "id = ?", {old->Id});
