@@ -596,11 +596,13 @@ Status ContractsService::ApprovalContractsTermination(const ApprovalContractsTer
         auto requests = tx.Count<ContractTermination>("contract_id = ?", {req.ContractId});
         if (!requests) return requests.status();
         if (*requests == 0) return Error(kNoTerminationRequest);
-        auto decided = tx.Update<ContractTermination>({{"approved_by", req.ApprovedBy},
-                                                       {"approved_date", dateOfText(req.ApprovedDate)},
-                                                       {"status", status},
-                                                       {"remarks", req.Remarks}},
-                                                      "contract_id = ?", {req.ContractId});
+        ColumnMap decision = {{"approved_by", req.ApprovedBy},
+                              {"approved_date", dateOfText(req.ApprovedDate)},
+                              {"status", status}};
+        // The approval dialog sends no remarks: the applicant's stay. A
+        // rejection's reason replaces them.
+        if (!req.Remarks.empty()) decision.emplace_back("remarks", req.Remarks);
+        auto decided = tx.Update<ContractTermination>(decision, "contract_id = ?", {req.ContractId});
         if (!decided || !approved) return decided.status();
         return tx.Update<Contracts>({{"status", kContractTerminated}}, "id = ?", {req.ContractId}).status();
     });

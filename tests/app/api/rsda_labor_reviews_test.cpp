@@ -241,7 +241,7 @@ TEST_F(TerminationTest, ApprovalEndsTheContractAndRejectionLeavesIt) {
     auto t = db->FindByKey<ContractTermination>(2);
     ASSERT_TRUE(t.ok());
     EXPECT_EQ(t->Status, "已批准");
-    EXPECT_EQ(t->Remarks, "");  // approvals send no remarks
+    EXPECT_EQ(t->Remarks, "待定");  // the approval sent none: the applicant's remarks stay
     EXPECT_EQ(t->ApprovedBy, "hr");
     EXPECT_TRUE(t->ApprovedDate.IsZero());
     EXPECT_EQ(statusOf(2), "已终止");
@@ -255,6 +255,14 @@ TEST_F(TerminationTest, ApprovalEndsTheContractAndRejectionLeavesIt) {
     EXPECT_EQ(t->Remarks, "理由R");
     EXPECT_EQ(t->ApprovedDate.Text(), "2025-06-01");
     EXPECT_EQ(statusOf(4), "履行中");
+    // An approval that carries remarks stores them.
+    ASSERT_EQ(call("POST:/rsda/labor/approveLaborsTermination",
+                   {{"contractId", 4}, {"approvedBy", "lead"}, {"approvedDate", "2025-06-02"}, {"remarks", "复议同意"}})["code"],
+              200);
+    t = db->FindByKey<ContractTermination>(3);
+    EXPECT_EQ(t->Status, "已批准");
+    EXPECT_EQ(t->Remarks, "复议同意");
+    EXPECT_EQ(statusOf(4), "已终止");
 
     // No decision without a request: nothing written, the failure logged.
     for (const char* route : {"POST:/rsda/labor/approveLaborsTermination", "POST:/rsda/labor/rejectLaborsTermination"}) {
@@ -265,6 +273,7 @@ TEST_F(TerminationTest, ApprovalEndsTheContractAndRejectionLeavesIt) {
     EXPECT_EQ(count("contract_terminations", "contract_id = 1"), 0);
     EXPECT_EQ(takeLogs(), (Logs{{"[A002_李明明]审批劳动合同终止申请，结果：已批准", 2, "0", "admin"},
                                 {"拒绝[A003_赵强]的劳动合同终止申请，理由：理由R", 2, "0", "admin"},
+                                {"[A003_赵强]审批劳动合同终止申请，结果：已批准", 2, "0", "admin"},
                                 {"[A001_张明]审批劳动合同终止申请，结果：已批准", 2, "1", "admin"},
                                 {"拒绝[A001_张明]的劳动合同终止申请，理由：x", 2, "1", "admin"}}));
 }
