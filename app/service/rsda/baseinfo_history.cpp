@@ -90,19 +90,19 @@ std::vector<std::string> bidsOfRows(Database& db, const std::vector<int64_t>& id
 // One history list: a FROM clause with its joined person, the selected
 // columns and the row key that orders it newest first.
 struct HistoryTable {
-    const char* from;
+    std::string from;
     const char* columns;
     const char* key;
 };
 const HistoryTable kTransferTable = {
-    "info_transfer AS it LEFT JOIN baseinfo AS bi ON it.bid = bi.bid",
+    "info_transfer AS it" + JoinOnePerson("it.bid", "bi"),
     "it.id, it.bid, bi.name, bi.employ_date, it.transfer_date, it.old_department, it.new_department, "
     "it.old_professional, it.new_professional, it.old_position, it.new_position, it.old_jobtitle, "
     "it.new_jobtitle, it.old_trade, it.new_trade, it.remark, it.create_by",
     "it.id",
 };
 const HistoryTable kResignTable = {
-    "info_resign AS ir LEFT JOIN baseinfo AS bi ON ir.bid = bi.bid",
+    "info_resign AS ir" + JoinOnePerson("ir.bid", "bi"),
     "ir.id, ir.bid, bi.name, bi.employ_date, ir.resign_date, ir.before_department, ir.before_professional, "
     "ir.before_position, ir.before_jobtitle, ir.before_trade, ir.remark, ir.create_by",
     "ir.id",

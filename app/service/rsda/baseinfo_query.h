@@ -32,9 +32,22 @@ struct SqlConditions {
     }
 };
 
-// Among the rows of one employee number, the person in service (the newest
-// when several), else the newest row: a condition binding the number once.
-inline constexpr const char* kOnePersonOfBid =
-    "id = (SELECT id FROM baseinfo WHERE bid = ? ORDER BY sflz ASC, id DESC LIMIT 1)";
+// The id of the one personnel row that an employee number names: the person
+// in service (the newest when several), else the newest row. bidExpr is "?"
+// or a column of the enclosing query; the sub-select reads by the number's index.
+inline std::string OnePersonOf(const std::string& bidExpr) {
+    return "(SELECT p.id FROM baseinfo AS p WHERE p.bid = " + bidExpr + " ORDER BY p.sflz ASC, p.id DESC LIMIT 1)";
+}
+
+// The same row as a condition on baseinfo, binding the number once.
+inline const std::string kOnePersonOfBid = "id = " + OnePersonOf("?");
+
+// A record table joined to its person by employee number, one personnel row
+// per number, so that a number borne again after a resignation lists each
+// record once: " LEFT JOIN baseinfo [AS alias] ON alias.id = …".
+inline std::string JoinOnePerson(const std::string& bidColumn, const std::string& alias = "baseinfo") {
+    return " LEFT JOIN baseinfo" + (alias == "baseinfo" ? std::string() : " AS " + alias) + " ON " + alias +
+           ".id = " + OnePersonOf(bidColumn);
+}
 
 }  // namespace corvex

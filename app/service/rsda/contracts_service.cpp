@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "app/service/rsda/baseinfo_query.h"
 #include "app/service/system/parse_ids.h"
 #include "common/utils/stored_files.h"
 #include "config/config.h"
@@ -14,11 +15,10 @@ namespace corvex {
 
 namespace {
 
-const char* const kContractSelect =
-    "SELECT contracts.*, baseinfo.name, baseinfo.employ_date, baseinfo.department "
-    "FROM contracts LEFT JOIN baseinfo ON contracts.bid = baseinfo.bid";
-const char* const kContractCount =
-    "SELECT count(*) FROM contracts LEFT JOIN baseinfo ON contracts.bid = baseinfo.bid";
+const std::string kContractFrom = " FROM contracts" + JoinOnePerson("contracts.bid");
+const std::string kContractSelect =
+    "SELECT contracts.*, baseinfo.name, baseinfo.employ_date, baseinfo.department" + kContractFrom;
+const std::string kContractCount = "SELECT count(*)" + kContractFrom;
 const char* const kContractOrder =
     " ORDER BY CASE WHEN contracts.status = '履行中' THEN 0 ELSE 1 END, contracts.expiry_date ASC";
 
@@ -32,9 +32,8 @@ const char* const kRenewalSelect =
     "CAST(contract_renewals.new_salary AS REAL) AS new_salary, contract_renewals.comments, "
     "contract_renewals.result, strftime('%Y-%m-%d', contract_renewals.renewal_date) AS renewal_date, "
     "contract_renewals.approved_by, contract_renewals.approved_comments";
-const char* const kRenewalFrom =
-    " FROM contracts LEFT JOIN baseinfo ON contracts.bid = baseinfo.bid "
-    "LEFT JOIN contract_renewals ON contracts.id = contract_renewals.contract_id";
+const std::string kRenewalFrom = kContractFrom +
+                                 " LEFT JOIN contract_renewals ON contracts.id = contract_renewals.contract_id";
 const char* const kRenewalOrder =
     " ORDER BY CASE WHEN contract_renewals.result IS NULL OR contract_renewals.result = '' THEN 0 "
     "WHEN contract_renewals.result = '待审核' THEN 1 WHEN contract_renewals.result = '通过' THEN 3 ELSE 2 END, "
@@ -47,9 +46,9 @@ const char* const kTerminationSelect =
     "strftime('%Y-%m-%d', contract_terminations.termination_date) AS termination_date, "
     "contract_terminations.status AS status, contract_terminations.approved_by, "
     "strftime('%Y-%m-%d', contract_terminations.approved_date) AS approved_date, contract_terminations.remarks";
-const char* const kTerminationFrom =
-    " FROM contract_terminations LEFT JOIN contracts ON contract_terminations.contract_id = contracts.id "
-    "LEFT JOIN baseinfo ON contracts.bid = baseinfo.bid";
+const std::string kTerminationFrom =
+    " FROM contract_terminations LEFT JOIN contracts ON contract_terminations.contract_id = contracts.id" +
+    JoinOnePerson("contracts.bid");
 
 const char* const kNumberTaken = "合同编号已存在！";
 const char* const kNumberTakenOnEdit = "合同编号已存在，请使用其它编号！";
@@ -352,10 +351,7 @@ Result<int64_t> ContractsService::BatchCreateContracts(const std::vector<SaveCon
 
 ContractsListResponse ContractsService::GetContractsById(int64_t id) {
     if (!DB_) return {};
-    // Of several people sharing the number, the one in service names the contract.
-    auto rows = DB_->Select<ContractsListResponse>(
-        std::string(kContractSelect) + " WHERE contracts.id = ? ORDER BY baseinfo.sflz ASC, baseinfo.id DESC LIMIT 1",
-        {id});
+    auto rows = DB_->Select<ContractsListResponse>(kContractSelect + " WHERE contracts.id = ?", {id});
     if (!rows || rows->empty()) return {};
     return std::move(rows->front());
 }
@@ -548,8 +544,8 @@ ContractsRenewalPage ContractsService::GetContractsRenewalList(const ContractsRe
         if (!ids.empty()) f.add("contracts.id IN ?", {std::move(ids)});
     }
 
-    page.Total = DB_->QueryInt(std::string("SELECT count(*)") + kRenewalFrom + f.where, f.args).value_or(0);
-    std::string sql = kRenewalSelect + std::string(kRenewalFrom) + f.where + kRenewalOrder;
+    page.Total = DB_->QueryInt("SELECT count(*)" + kRenewalFrom + f.where, f.args).value_or(0);
+    std::string sql = kRenewalSelect + kRenewalFrom + f.where + kRenewalOrder;
     if (isPage && !byIds) sql += pageClause(req.Page);
     auto rows = DB_->Select<ContractsRenewalListResponse>(sql, f.args);
     if (!rows) {
@@ -633,9 +629,9 @@ ContractsTerminationPage ContractsService::GetContractsTerminationList(const Con
     addRange(f, "contract_terminations.termination_date", req.TerminationDateStart, req.TerminationDateEnd);
     addRange(f, "contract_terminations.approved_date", req.ApprovedDateStart, req.ApprovedDateEnd);
 
-    page.Total = DB_->QueryInt(std::string("SELECT count(*)") + kTerminationFrom + f.where, f.args).value_or(0);
+    page.Total = DB_->QueryInt("SELECT count(*)" + kTerminationFrom + f.where, f.args).value_or(0);
     // The distance to the termination date counts from now on the local clock.
-    std::string sql = kTerminationSelect + std::string(kTerminationFrom) + f.where +
+    std::string sql = kTerminationSelect + kTerminationFrom + f.where +
                       " ORDER BY CASE WHEN contract_terminations.status = '待审批' THEN 0 ELSE 1 END, "
                       "ABS(julianday(contract_terminations.termination_date) - julianday(?)) ASC";
     SqlArgs args = f.args;

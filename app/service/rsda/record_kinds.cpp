@@ -7,9 +7,7 @@ namespace corvex {
 namespace {
 
 // The from-clause of a kind joined to the person by employee number.
-std::string joinedToPerson(const std::string& table) {
-    return table + " LEFT JOIN baseinfo ON " + table + ".bid = baseinfo.bid";
-}
+std::string joinedToPerson(const std::string& table) { return table + JoinOnePerson(table + ".bid"); }
 
 // Days since 1970-01-01 of a civil date.
 int64_t daysFromCivil(int y, int m, int d) {

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdio>
 
+#include "app/service/rsda/baseinfo_query.h"
+
 namespace corvex {
 
 namespace {
@@ -213,9 +215,12 @@ Result<People> ReminderEvents::people(const std::vector<std::string>& bids) {
     People out;
     if (bids.empty()) return out;
     out.reserve(bids.size());
-    // By the employee-number index, whose order of bytes is std::string's.
-    Status read = db_.ForEachRow("SELECT bid, name, department FROM baseinfo WHERE bid IN ? ORDER BY bid, id",
-                                 {bids}, [&](const RowView& r) { out.add(text(r, 0), {text(r, 1), text(r, 2)}); });
+    // By the employee-number index, whose order of bytes is std::string's; one
+    // row per number, the one the record lists join.
+    Status read = db_.ForEachRow(
+        "SELECT bid, name, department FROM baseinfo WHERE bid IN ? AND id = " + OnePersonOf("baseinfo.bid") +
+            " ORDER BY bid, id",
+        {bids}, [&](const RowView& r) { out.add(text(r, 0), {text(r, 1), text(r, 2)}); });
     if (!read.ok()) return read.error();
     out.sortByKey();
     return out;

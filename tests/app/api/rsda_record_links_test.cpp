@@ -1,4 +1,6 @@
-// What every record kind shares with the contracts: an update names a stored record.
+// What every record kind shares with the contracts: an update names a stored
+// record, and a record of an employee number that several people bear joins
+// one of them, in the lists, the single reads, the reminders and the exports.
 #include <map>
 
 #include "tests/app/api/records_fixture.h"
@@ -77,6 +79,68 @@ TEST_F(RecordLinks, AnUpdateOfAnUnknownIdAnswersNotFoundAndWritesNothing) {
     const auto logs = operRows();
     ASSERT_EQ(logs.size(), std::size(cases));
     for (const auto& l : logs) EXPECT_EQ(l.status, "1") << l.title;
+}
+
+// ---- one person per number -------------------------------------------------------------------
+
+// 001 is borne by 张三 in service and by 李四, resigned, whose row is newer.
+TEST_F(RecordLinks, ARecordOfANumberBorneTwiceListsOnceWithTheServingPersonsName) {
+    for (const char* sql : {
+             "INSERT INTO contracts (id, bid, contract_number, expiry_date, status) "
+             "VALUES (1, '001', 'HT-1', '2026-04-25', '履行中')",
+             "INSERT INTO contract_renewals (contract_id, result) VALUES (1, '待审核')",
+             "INSERT INTO contract_terminations (contract_id, status) VALUES (1, '待审批')",
+             "INSERT INTO certificate (id, bid, c_name) VALUES (1, '001', '电工证')",
+             "INSERT INTO info_transfer (bid, new_department) VALUES ('001', '新部')",
+             "INSERT INTO info_resign (bid, remark) VALUES ('001', '个人原因')",
+             "INSERT INTO occupation_injury (id, bid, injury_place) VALUES (1, '001', '车间')",
+         })
+        ASSERT_TRUE(db->Exec(sql).ok()) << sql;
+    struct Case {
+        std::string route;  // "METHOD path"
+        Json body;
+    };
+    const Json page = {{"pageNum", 1}, {"pageSize", 10}};
+    const Case cases[] = {
+        {"GET /rsda/labor/list", page},
+        {"GET /rsda/labor/listLaborsRenewal", page},
+        {"GET /rsda/labor/listLaborsTermination", page},
+        {"GET /rsda/certificate/list", page},
+        {"GET /rsda/baseinfo/listTransferInfo", page},
+        {"GET /rsda/baseinfo/listResignInfo", page},
+        {"GET /rsda/occupationInjury/list", page},
+        {"GET /rsda/baseinfo/laborRemindersList", page},
+        {"GET /rsda/labor/1", nullptr},
+        {"GET /rsda/certificate/1", nullptr},
+        {"GET /rsda/occupationInjury/1", nullptr},
+    };
+    // The names a route answers: one per list row, or the one record's.
+    auto names = [&](const Case& c) {
+        const auto blank = c.route.find(' ');
+        Answer a = call(c.route.substr(0, blank), c.route.substr(blank + 1), c.body);
+        std::vector<std::string> out;
+        if (a.count("rows")) {
+            for (const auto& r : a.at("rows")) out.push_back(r.at("bid").get<std::string>() + "_" + r.at("name").get<std::string>());
+            EXPECT_EQ(a.at("total"), out.size()) << c.route;
+        } else {
+            const Json& d = a.at("data");
+            out.push_back(d.at("bid").get<std::string>() + "_" + d.at("name").get<std::string>());
+        }
+        return out;
+    };
+    auto exportedRows = [&] {
+        XlsxRows rows = workbookRows(call("GET", "/rsda/labor/export", {{"selections", "all"}}));
+        std::vector<std::string> out;
+        for (size_t i = 1; i < rows.size(); ++i) out.push_back(rows[i][0] + "_" + rows[i][1]);
+        return out;
+    };
+    for (const auto& c : cases) EXPECT_EQ(names(c), std::vector<std::string>{"001_张三"}) << c.route;
+    EXPECT_EQ(exportedRows(), std::vector<std::string>{"001_张三"});
+
+    // With nobody of the number in service, the newest row speaks.
+    ASSERT_TRUE(db->Exec("UPDATE baseinfo SET sflz = 1 WHERE bid = '001'").ok());
+    for (const auto& c : cases) EXPECT_EQ(names(c), std::vector<std::string>{"001_李四"}) << c.route;
+    EXPECT_EQ(exportedRows(), std::vector<std::string>{"001_李四"});
 }
 
 }  // namespace
