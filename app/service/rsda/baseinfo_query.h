@@ -32,22 +32,26 @@ struct SqlConditions {
     }
 };
 
-// The id of the one personnel row that an employee number names: the person
-// in service (the newest when several), else the newest row. bidExpr is "?"
-// or a column of the enclosing query; the sub-select reads by the number's index.
-inline std::string OnePersonOf(const std::string& bidExpr) {
-    return "(SELECT p.id FROM baseinfo AS p WHERE p.bid = " + bidExpr + " ORDER BY p.sflz ASC, p.id DESC LIMIT 1)";
+// A condition on the personnel row `alias`: it is the one row that its
+// employee number names, the person in service (the newest when several),
+// else the newest row. Exactly one row of each number meets it. It reads the
+// number's index once; the row itself is passed over by its id alone.
+inline std::string IsOnePersonOfItsNumber(const std::string& alias) {
+    const std::string serving = "IFNULL(p.sflz, 0)", mine = "IFNULL(" + alias + ".sflz, 0)";
+    return "NOT EXISTS (SELECT 1 FROM baseinfo AS p WHERE p.bid = " + alias + ".bid AND p.id <> " + alias +
+           ".id AND (" + serving + " < " + mine + " OR (" + serving + " = " + mine + " AND p.id > " + alias +
+           ".id)))";
 }
 
-// The same row as a condition on baseinfo, binding the number once.
-inline const std::string kOnePersonOfBid = "id = " + OnePersonOf("?");
+// The same row as a condition of a write on baseinfo, binding the number once.
+inline const std::string kOnePersonOfBid = "bid = ? AND " + IsOnePersonOfItsNumber("baseinfo");
 
 // A record table joined to its person by employee number, one personnel row
 // per number, so that a number borne again after a resignation lists each
-// record once: " LEFT JOIN baseinfo [AS alias] ON alias.id = …".
+// record once: " LEFT JOIN baseinfo [AS alias] ON alias.bid = … AND …".
 inline std::string JoinOnePerson(const std::string& bidColumn, const std::string& alias = "baseinfo") {
     return " LEFT JOIN baseinfo" + (alias == "baseinfo" ? std::string() : " AS " + alias) + " ON " + alias +
-           ".id = " + OnePersonOf(bidColumn);
+           ".bid = " + bidColumn + " AND " + IsOnePersonOfItsNumber(alias);
 }
 
 }  // namespace corvex
