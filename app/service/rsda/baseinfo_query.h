@@ -2,6 +2,7 @@
 // Pieces of SQL shared by the personnel service's sources: conditions built
 // from fixed column names with bound values, and the one person row that a
 // write by employee number touches.
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,17 @@ inline const std::string kOnePersonOfBid = "bid = ? AND " + IsOnePersonOfItsNumb
 inline std::string JoinOnePerson(const std::string& bidColumn, const std::string& alias = "baseinfo") {
     return " LEFT JOIN baseinfo" + (alias == "baseinfo" ? std::string() : " AS " + alias) + " ON " + alias +
            ".bid = " + bidColumn + " AND " + IsOnePersonOfItsNumber(alias);
+}
+
+// Whether a condition names a column of the joined person `alias`. The join
+// adds no row, so a count leaves it out unless a condition needs it.
+inline bool NamesPerson(const std::string& where, const std::string& alias = "baseinfo") {
+    const std::string key = alias + ".";
+    for (size_t at = where.find(key); at != std::string::npos; at = where.find(key, at + 1)) {
+        const char before = at == 0 ? ' ' : where[at - 1];
+        if (!std::isalnum(static_cast<unsigned char>(before)) && before != '_') return true;
+    }
+    return false;
 }
 
 }  // namespace corvex
