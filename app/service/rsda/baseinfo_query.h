@@ -1,7 +1,7 @@
 #pragma once
 // Pieces of SQL shared by the personnel service's sources: conditions built
-// from fixed column names with bound values, and the one person row that a
-// write by employee number touches.
+// from fixed column names with bound values, and the one person row that an
+// employee number names, for the writes by number and the records' joins.
 #include <cctype>
 #include <string>
 #include <vector>
