@@ -1,7 +1,8 @@
 #pragma once
 // Pieces of SQL shared by the personnel service's sources: conditions built
-// from fixed column names with bound values, and the one person row that a
-// write by employee number touches.
+// from fixed column names with bound values, and the one person row that an
+// employee number names, for the writes by number and the records' joins.
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -33,10 +34,38 @@ struct SqlConditions {
     }
 };
 
-// Among the rows of one employee number, the person in service (the newest
-// when several), else the newest row: a condition binding the number once.
-inline constexpr const char* kOnePersonOfBid =
-    "id = (SELECT id FROM baseinfo WHERE bid = ? ORDER BY sflz ASC, id DESC LIMIT 1)";
+// A condition on the personnel row `alias`: it is the one row that its
+// employee number names, the person in service (the newest when several),
+// else the newest row. Exactly one row of each number meets it. It reads the
+// number's index once; the row itself is passed over by its id alone.
+inline std::string IsOnePersonOfItsNumber(const std::string& alias) {
+    const std::string serving = "IFNULL(p.sflz, 0)", mine = "IFNULL(" + alias + ".sflz, 0)";
+    return "NOT EXISTS (SELECT 1 FROM baseinfo AS p WHERE p.bid = " + alias + ".bid AND p.id <> " + alias +
+           ".id AND (" + serving + " < " + mine + " OR (" + serving + " = " + mine + " AND p.id > " + alias +
+           ".id)))";
+}
+
+// The same row as a condition of a write on baseinfo, binding the number once.
+inline const std::string kOnePersonOfBid = "bid = ? AND " + IsOnePersonOfItsNumber("baseinfo");
+
+// A record table joined to its person by employee number, one personnel row
+// per number, so that a number borne again after a resignation lists each
+// record once: " LEFT JOIN baseinfo [AS alias] ON alias.bid = … AND …".
+inline std::string JoinOnePerson(const std::string& bidColumn, const std::string& alias = "baseinfo") {
+    return " LEFT JOIN baseinfo" + (alias == "baseinfo" ? std::string() : " AS " + alias) + " ON " + alias +
+           ".bid = " + bidColumn + " AND " + IsOnePersonOfItsNumber(alias);
+}
+
+// Whether a condition names a column of the joined person `alias`. The join
+// adds no row, so a count leaves it out unless a condition needs it.
+inline bool NamesPerson(const std::string& where, const std::string& alias = "baseinfo") {
+    const std::string key = alias + ".";
+    for (size_t at = where.find(key); at != std::string::npos; at = where.find(key, at + 1)) {
+        const char before = at == 0 ? ' ' : where[at - 1];
+        if (!std::isalnum(static_cast<unsigned char>(before)) && before != '_') return true;
+    }
+    return false;
+}
 
 // Whether a person in service bears the number. A strict count: a failed read
 // fails the write it guards.

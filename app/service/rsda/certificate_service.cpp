@@ -2,6 +2,7 @@
 // and the status refresh.
 #include <optional>
 
+#include "app/service/rsda/baseinfo_query.h"
 #include "app/service/rsda/record_kinds.h"
 
 namespace corvex {
@@ -76,7 +77,8 @@ const RecordStore<Certificate>& CertificateStore() {
     static const RecordStore<Certificate> store = [] {
         RecordStore<Certificate> s;
         const std::string t = "certificate.";
-        s.list.from = "certificate LEFT JOIN baseinfo ON certificate.bid = baseinfo.bid";
+        s.list.from = "certificate";
+        s.list.person = JoinOnePerson("certificate.bid");
         s.list.select = "certificate.*, baseinfo.name";
         s.list.order = "certificate.id";
         s.list.idColumn = "certificate.id";

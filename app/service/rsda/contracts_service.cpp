@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "app/service/rsda/baseinfo_query.h"
 #include "app/service/rsda/reminder_events.h"
 #include "app/service/system/parse_ids.h"
 #include "common/utils/stored_files.h"
@@ -14,11 +15,21 @@ namespace corvex {
 
 namespace {
 
-const char* const kContractSelect =
-    "SELECT contracts.*, baseinfo.name, baseinfo.employ_date, baseinfo.department "
-    "FROM contracts LEFT JOIN baseinfo ON contracts.bid = baseinfo.bid";
-const char* const kContractCount =
-    "SELECT count(*) FROM contracts LEFT JOIN baseinfo ON contracts.bid = baseinfo.bid";
+const std::string kContractPerson = JoinOnePerson("contracts.bid");
+
+// A list's from-clause around the contract's person; a count joins the person
+// only for a condition on it.
+struct ListFrom {
+    std::string before, after;
+    std::string rows() const { return before + kContractPerson + after; }
+    std::string count(const std::string& where) const {
+        return "SELECT count(*)" + before + (NamesPerson(where) ? kContractPerson : "") + after + where;
+    }
+};
+
+const ListFrom kContractFrom = {" FROM contracts", ""};
+const std::string kContractSelect =
+    "SELECT contracts.*, baseinfo.name, baseinfo.employ_date, baseinfo.department" + kContractFrom.rows();
 const char* const kContractOrder =
     " ORDER BY CASE WHEN contracts.status = '履行中' THEN 0 ELSE 1 END, contracts.expiry_date ASC";
 
@@ -32,9 +43,8 @@ const char* const kRenewalSelect =
     "CAST(contract_renewals.new_salary AS REAL) AS new_salary, contract_renewals.comments, "
     "contract_renewals.result, strftime('%Y-%m-%d', contract_renewals.renewal_date) AS renewal_date, "
     "contract_renewals.approved_by, contract_renewals.approved_comments";
-const char* const kRenewalFrom =
-    " FROM contracts LEFT JOIN baseinfo ON contracts.bid = baseinfo.bid "
-    "LEFT JOIN contract_renewals ON contracts.id = contract_renewals.contract_id";
+const ListFrom kRenewalFrom = {" FROM contracts",
+                               " LEFT JOIN contract_renewals ON contracts.id = contract_renewals.contract_id"};
 const char* const kRenewalOrder =
     " ORDER BY CASE WHEN contract_renewals.result IS NULL OR contract_renewals.result = '' THEN 0 "
     "WHEN contract_renewals.result = '待审核' THEN 1 WHEN contract_renewals.result = '通过' THEN 3 ELSE 2 END, "
@@ -47,9 +57,8 @@ const char* const kTerminationSelect =
     "strftime('%Y-%m-%d', contract_terminations.termination_date) AS termination_date, "
     "contract_terminations.status AS status, contract_terminations.approved_by, "
     "strftime('%Y-%m-%d', contract_terminations.approved_date) AS approved_date, contract_terminations.remarks";
-const char* const kTerminationFrom =
-    " FROM contract_terminations LEFT JOIN contracts ON contract_terminations.contract_id = contracts.id "
-    "LEFT JOIN baseinfo ON contracts.bid = baseinfo.bid";
+const ListFrom kTerminationFrom = {
+    " FROM contract_terminations LEFT JOIN contracts ON contract_terminations.contract_id = contracts.id", ""};
 
 const char* const kNumberTaken = "合同编号已存在！";
 const char* const kNumberTakenOnEdit = "合同编号已存在，请使用其它编号！";
@@ -184,12 +193,16 @@ Status reviewRenewalRows(Database& tx, const std::string& where, SqlArgs args, c
 
 // Closes the renewal's contract as renewed and opens its successor, which
 // takes over the attachments. Without a new number the successor takes the
-// old number + "_New".
+// old number + "_New"; a number that a contract bears already is refused, as
+// the add refuses it.
 Status openSuccessor(Database& tx, const ContractRenewal& renewal, const std::optional<std::string>& newNumber,
                      const std::string& renewalDate) {
     auto old = tx.FindByKey<Contracts>(renewal.ContractId);
     if (!old) return old.status();
     const std::string number = newNumber ? *newNumber : old->ContractNumber + "_New";
+    auto taken = tx.Count<Contracts>("contract_number = ?", {number});
+    if (!taken) return taken.status();
+    if (*taken > 0) return Error(kNumberTaken);
     auto closed = tx.Update<Contracts>(
         {{"status", kContractRenewed}, {"special_terms", old->SpecialTerms + "_已续签至新合同编号：" + number}},
         "id = ?", {old->Id});
@@ -308,7 +321,7 @@ ContractsPage ContractsService::GetContractsList(bool isPage, const ContractsLis
     const bool paged = isPage && (!selected || req.Selections == "all");
     if (paged) sql += pageClause(req.Page);
     // With selections the total is the number of rows read, so nothing is counted.
-    if (!selected) page.Total = DB_->QueryInt(kContractCount + f.where, f.args).value_or(0);
+    if (!selected) page.Total = DB_->QueryInt(kContractFrom.count(f.where), f.args).value_or(0);
     auto rows = DB_->Select<ContractsListResponse>(sql, f.args);
     if (rows) page.Rows = std::move(*rows);
     if (selected) page.Total = static_cast<int64_t>(page.Rows.size());
@@ -349,10 +362,7 @@ Result<int64_t> ContractsService::BatchCreateContracts(const std::vector<SaveCon
 
 ContractsListResponse ContractsService::GetContractsById(int64_t id) {
     if (!DB_) return {};
-    // Of several people sharing the number, the one in service names the contract.
-    auto rows = DB_->Select<ContractsListResponse>(
-        std::string(kContractSelect) + " WHERE contracts.id = ? ORDER BY baseinfo.sflz ASC, baseinfo.id DESC LIMIT 1",
-        {id});
+    auto rows = DB_->Select<ContractsListResponse>(kContractSelect + " WHERE contracts.id = ?", {id});
     if (!rows || rows->empty()) return {};
     return std::move(rows->front());
 }
@@ -361,10 +371,10 @@ Status ContractsService::UpdateContracts(const UpdateContractsRequest& req) {
     if (!DB_) return Error("sql: database is closed");
     const SaveContracts& c = req.Contract;
     return DB_->Transaction([&](Database& tx) -> Status {
+        // An unknown id is refused before its attachments could be written.
         auto stored = tx.FindByKey<Contracts>(c.Id);
-        if (!stored && !stored.IsNotFound()) return stored.status();
-        const std::string storedNumber = stored ? stored->ContractNumber : "";
-        if (c.ContractNumber != storedNumber) {
+        if (!stored) return stored.status();
+        if (c.ContractNumber != stored->ContractNumber) {
             auto taken = tx.Count<Contracts>("contract_number = ? AND id != ?", {c.ContractNumber, c.Id});
             if (!taken) return taken.status();
             if (*taken > 0) return Error(kNumberTakenOnEdit);
@@ -545,8 +555,8 @@ ContractsRenewalPage ContractsService::GetContractsRenewalList(const ContractsRe
         if (!ids.empty()) f.add("contracts.id IN ?", {std::move(ids)});
     }
 
-    page.Total = DB_->QueryInt(std::string("SELECT count(*)") + kRenewalFrom + f.where, f.args).value_or(0);
-    std::string sql = kRenewalSelect + std::string(kRenewalFrom) + f.where + kRenewalOrder;
+    page.Total = DB_->QueryInt(kRenewalFrom.count(f.where), f.args).value_or(0);
+    std::string sql = kRenewalSelect + kRenewalFrom.rows() + f.where + kRenewalOrder;
     if (isPage && !byIds) sql += pageClause(req.Page);
     auto rows = DB_->Select<ContractsRenewalListResponse>(sql, f.args);
     if (!rows) {
@@ -593,11 +603,13 @@ Status ContractsService::ApprovalContractsTermination(const ApprovalContractsTer
         auto requests = tx.Count<ContractTermination>("contract_id = ?", {req.ContractId});
         if (!requests) return requests.status();
         if (*requests == 0) return Error(kNoTerminationRequest);
-        auto decided = tx.Update<ContractTermination>({{"approved_by", req.ApprovedBy},
-                                                       {"approved_date", dateOfText(req.ApprovedDate)},
-                                                       {"status", status},
-                                                       {"remarks", req.Remarks}},
-                                                      "contract_id = ?", {req.ContractId});
+        ColumnMap decision = {{"approved_by", req.ApprovedBy},
+                              {"approved_date", dateOfText(req.ApprovedDate)},
+                              {"status", status}};
+        // The approval dialog sends no remarks: the applicant's stay. A
+        // rejection's reason replaces them.
+        if (!req.Remarks.empty()) decision.emplace_back("remarks", req.Remarks);
+        auto decided = tx.Update<ContractTermination>(decision, "contract_id = ?", {req.ContractId});
         if (!decided || !approved) return decided.status();
         return tx.Update<Contracts>({{"status", kContractTerminated}}, "id = ?", {req.ContractId}).status();
     });
@@ -628,9 +640,9 @@ ContractsTerminationPage ContractsService::GetContractsTerminationList(const Con
     addRange(f, "contract_terminations.termination_date", req.TerminationDateStart, req.TerminationDateEnd);
     addRange(f, "contract_terminations.approved_date", req.ApprovedDateStart, req.ApprovedDateEnd);
 
-    page.Total = DB_->QueryInt(std::string("SELECT count(*)") + kTerminationFrom + f.where, f.args).value_or(0);
+    page.Total = DB_->QueryInt(kTerminationFrom.count(f.where), f.args).value_or(0);
     // The distance to the termination date counts from now on the local clock.
-    std::string sql = kTerminationSelect + std::string(kTerminationFrom) + f.where +
+    std::string sql = kTerminationSelect + kTerminationFrom.rows() + f.where +
                       " ORDER BY CASE WHEN contract_terminations.status = '待审批' THEN 0 ELSE 1 END, "
                       "ABS(julianday(contract_terminations.termination_date) - julianday(?)) ASC";
     SqlArgs args = f.args;

@@ -6,11 +6,6 @@ namespace corvex {
 
 namespace {
 
-// The from-clause of a kind joined to the person by employee number.
-std::string joinedToPerson(const std::string& table) {
-    return table + " LEFT JOIN baseinfo ON " + table + ".bid = baseinfo.bid";
-}
-
 // Days since 1970-01-01 of a civil date.
 int64_t daysFromCivil(int y, int m, int d) {
     y -= m <= 2;
@@ -42,7 +37,8 @@ const RecordStore<OccupationInjury>& InjuryStore() {
     static const RecordStore<OccupationInjury> store = [] {
         RecordStore<OccupationInjury> s;
         const std::string t = "occupation_injury.";
-        s.list.from = joinedToPerson("occupation_injury");
+        s.list.from = "occupation_injury";
+        s.list.person = JoinOnePerson("occupation_injury.bid");
         s.list.select = "occupation_injury.*, baseinfo.name, baseinfo.employ_date, baseinfo.department";
         s.list.order = "occupation_injury.id DESC";
         s.list.idColumn = "occupation_injury.id";
@@ -82,7 +78,8 @@ const RecordStore<Leave>& LeaveStore() {
     static const RecordStore<Leave> store = [] {
         RecordStore<Leave> s;
         const std::string t = "leave_manage.";
-        s.list.from = joinedToPerson("leave_manage");
+        s.list.from = "leave_manage";
+        s.list.person = JoinOnePerson("leave_manage.bid");
         s.list.select = "leave_manage.*, baseinfo.name, baseinfo.department";
         s.list.order = "leave_manage.id DESC";
         s.list.idColumn = "leave_manage.id";
@@ -127,7 +124,8 @@ const RecordStore<PartyFee>& PartyFeeStore() {
     static const RecordStore<PartyFee> store = [] {
         RecordStore<PartyFee> s;
         const std::string t = "party_fee_records.";
-        s.list.from = joinedToPerson("party_fee_records");
+        s.list.from = "party_fee_records";
+        s.list.person = JoinOnePerson("party_fee_records.bid");
         s.list.select = "party_fee_records.*, baseinfo.name, baseinfo.employ_date, baseinfo.department";
         s.list.order = "party_fee_records.id DESC";
         s.list.idColumn = "party_fee_records.id";
@@ -223,7 +221,8 @@ const RecordStore<PositionDetails>& PositionDetailsStore() {
     static const RecordStore<PositionDetails> store = [] {
         RecordStore<PositionDetails> s;
         const std::string t = "position_details.";
-        s.list.from = joinedToPerson("position_details");
+        s.list.from = "position_details";
+        s.list.person = JoinOnePerson("position_details.bid");
         s.list.select = "position_details.*, baseinfo.name, baseinfo.employ_date";
         s.list.order = "position_details.id DESC";
         s.list.idColumn = "position_details.id";

@@ -111,7 +111,7 @@ public:
     // The list's select and join on one id, the last match; the zero row when none.
     Row GetById(int64_t id) {
         const auto& l = store_.list;
-        auto rows = DB_->QueryRows("SELECT " + l.select + " FROM " + l.from + " WHERE " + l.idColumn +
+        auto rows = DB_->QueryRows("SELECT " + l.select + " FROM " + l.fromClause() + " WHERE " + l.idColumn +
                                        " = ? ORDER BY " + l.idColumn + " DESC LIMIT 1",
                                    {id});
         if (!rows) return Row{};
@@ -134,7 +134,8 @@ public:
         return out;
     }
 
-    // Writes the kind's update columns by id, empty values included; id and bid stay.
+    // Writes the kind's update columns by id, empty values included; id and bid
+    // stay. An id that names no record is the not-found error.
     WriteOutcome Update(R rec, const RecordWriteExtras& extras) {
         WriteOutcome out;
         const auto& h = store_.hooks;
@@ -151,6 +152,8 @@ public:
             }
             auto written = tx.Update<R>(cols, store_.list.idColumn + " = ?", {rec.Id});
             if (!written) return written.status();
+            // No record, so no pictures or review rows hang off it either.
+            if (*written == 0) return NotFoundError();
             if (Status st = insertPictures(tx, rec.Id, bidOf(rec), extras.pictureRefs()); !st) return st;
             return h.afterUpdate ? h.afterUpdate(tx, rec, extras) : Status();
         });

@@ -235,9 +235,23 @@ Result<People> ReminderEvents::people(const std::vector<std::string>& bids) {
     People out;
     if (bids.empty()) return out;
     out.reserve(bids.size());
-    // By the employee-number index, whose order of bytes is std::string's.
-    Status read = db_.ForEachRow("SELECT bid, name, department FROM baseinfo WHERE bid IN ? ORDER BY bid, id",
-                                 {bids}, [&](const RowView& r) { out.add(text(r, 0), {text(r, 1), text(r, 2)}); });
+    // By the employee-number index, whose order of bytes is std::string's, and
+    // by id within a number. The last row kept of a number speaks for it; a
+    // resigned row that follows a serving one is passed over, so that is the
+    // row the record lists join (IsOnePersonOfItsNumber): the person in
+    // service, the newest when several, else the newest row. Deciding here
+    // spares the look-up a second index read per row.
+    std::string lastBid;
+    bool lastServing = false;
+    Status read = db_.ForEachRow("SELECT bid, name, department, sflz FROM baseinfo WHERE bid IN ? ORDER BY bid, id",
+                                 {bids}, [&](const RowView& r) {
+                                     std::string bid = text(r, 0);
+                                     const bool serving = integer(r, 3) == 0;
+                                     if (!serving && lastServing && bid == lastBid) return;
+                                     lastBid = bid;
+                                     lastServing = serving;
+                                     out.add(std::move(bid), {text(r, 1), text(r, 2)});
+                                 });
     if (!read.ok()) return read.error();
     out.sortByKey();
     return out;

@@ -686,8 +686,9 @@ export const tests = [
       await confirmBox(t)
       await waitMessage(t, '删除成功！')
       await settled(t)
-      // the row of Q02 is listed with each person who bears the number
-      assert.deepEqual(await columnTexts(history, '编号'), ['Q02', 'Q02', 'Q01'])
+      // the row of Q02 is listed once, with the person in service who bears the number now
+      assert.deepEqual(await columnTexts(history, '编号'), ['Q02', 'Q01'])
+      assert.deepEqual(await columnTexts(history, '姓名'), ['新辛二', '辛一'])
       await history.locator('.toolbar button:has-text("关闭")').click()
       await searchList(t, screen, 'Q0')
       assert.deepEqual(await columnTexts(screen, '姓名'), ['辛三', '新辛二'])

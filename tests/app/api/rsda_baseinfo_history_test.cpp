@@ -265,8 +265,9 @@ class HistoryLists : public PersonnelHistory {
 protected:
     void SetUp() override {
         PersonnelHistory::SetUp();
-        ASSERT_TRUE(db->Exec("INSERT INTO baseinfo (bid, name, employ_date) VALUES ('001', '张三', '2010-01-01'), "
-                             "('002', '李四', '2015-05-05'), ('002', '李四旧', '2001-01-01')")
+        // 002 is borne by a person in service and by a newer row of a resigned one.
+        ASSERT_TRUE(db->Exec("INSERT INTO baseinfo (bid, name, employ_date, sflz) VALUES ('001', '张三', '2010-01-01', 0), "
+                             "('002', '李四', '2015-05-05', 0), ('002', '李四旧', '2001-01-01', 1)")
                         .ok());
         ASSERT_TRUE(db->Exec("INSERT INTO info_transfer (bid, transfer_date, old_department, new_department, remark) VALUES "
                              "('001', '2024-01-10', '甲部', '乙部', '调整'), "
@@ -286,14 +287,15 @@ TEST_F(HistoryLists, TransferListFilters) {
         int64_t total;
     };
     const Case cases[] = {
-        {R"({"pageNum":1,"pageSize":10})", {"009_", "002_李四", "002_李四旧", "001_张三"}, 4},
-        {"", {}, 4},
-        {R"({"pageNum":2,"pageSize":2})", {"002_李四旧", "001_张三"}, 4},
-        {R"({"pageSize":10,"name":"李"})", {"002_李四", "002_李四旧"}, 2},
+        {R"({"pageNum":1,"pageSize":10})", {"009_", "002_李四", "001_张三"}, 3},
+        {"", {}, 3},
+        {R"({"pageNum":2,"pageSize":2})", {"001_张三"}, 3},
+        {R"({"pageSize":10,"name":"李"})", {"002_李四"}, 1},
         {R"({"pageSize":10,"name":"李四","searchMode":"2"})", {"002_李四"}, 1},
+        {R"({"pageSize":10,"name":"旧"})", {}, 0},  // the resigned namesake is not the row's person
         {R"({"pageSize":10,"oldDepartment":"甲"})", {"009_", "001_张三"}, 2},
         {R"({"pageSize":10,"oldDepartment":"甲","searchMode":"2"})", {}, 0},
-        {R"({"pageSize":10,"transferDateStart":"2024-02-20","transferDateEnd":"2024-03-30"})", {"009_", "002_李四", "002_李四旧"}, 3},
+        {R"({"pageSize":10,"transferDateStart":"2024-02-20","transferDateEnd":"2024-03-30"})", {"009_", "002_李四"}, 2},
         {R"({"pageSize":10,"transferDateStart":"2024/02/20"})", {}, 0},  // bounds compare as texts
         {R"({"pageSize":10,"employDateStart":"2010-01-01","employDateEnd":"2012-12-31"})", {"001_张三"}, 1},
         {R"({"pageSize":10,"remark":"无"})", {"009_"}, 1},
@@ -332,7 +334,7 @@ TEST_F(HistoryLists, ExportsFollowTheColumnSettings) {
     Json all = callText("GET:/rsda/baseinfo/exportTransfer", R"({"selections":"all","name":"李"})");
     EXPECT_REPLY(all, 200, "成功");
     XlsxRows rows = workbookRows(all);
-    ASSERT_EQ(rows.size(), 3u);
+    ASSERT_EQ(rows.size(), 2u);  // the header and the one row of 002
     EXPECT_EQ(std::vector<std::string>(rows[0].begin(), rows[0].begin() + 5),
               (std::vector<std::string>{"编号", "姓名", "入本单位时间", "调动日期", "原部门"}));
     EXPECT_EQ(std::vector<std::string>(rows[1].begin(), rows[1].begin() + 6),

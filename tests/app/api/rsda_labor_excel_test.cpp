@@ -63,14 +63,18 @@ TEST_F(LaborExcelTest, ContractExportAndTemplate) {
                                                       "到期日期", "基本工资", "特别条款", "状态"}));
     EXPECT_EQ(widths(book), (std::vector<double>{12, 12, 18, 12, 15, 15, 15, 15, 30, 10}));
     EXPECT_TRUE(redCaptions(book).empty());
-    EXPECT_EQ(dataRows(book), 6);  // every filtered row, unpaged
+    EXPECT_EQ(dataRows(book), 5);  // every filtered row, unpaged
     EXPECT_EQ(cell(book, "A2"), Json::array({"A003", "s"}));
     EXPECT_EQ(cell(book, "C2"), Json::array({"HT-004", "s"}));
     EXPECT_EQ(cell(book, "E2"), Json::array({"2025-01-01", "s"}));
     EXPECT_EQ(cell(book, "H2"), Json::array({6500, "n"}));
     EXPECT_EQ(cell(book, "J2"), Json::array({"履行中", "s"}));
-    EXPECT_EQ(cell(book, "H7"), Json::array({4500.5, "n"}));
-    EXPECT_EQ(cell(book, "I7"), Json::array({"保密", "s"}));
+    // A001, borne by a resigned and a serving person: its contract once, named by the serving one.
+    EXPECT_EQ(cell(book, "C3"), Json::array({"HT-001", "s"}));
+    EXPECT_EQ(cell(book, "B3"), Json::array({"张明", "s"}));
+    EXPECT_EQ(cell(book, "C4"), Json::array({"HT-003", "s"}));
+    EXPECT_EQ(cell(book, "H6"), Json::array({4500.5, "n"}));
+    EXPECT_EQ(cell(book, "I6"), Json::array({"保密", "s"}));
     EXPECT_EQ(book["cells"]["A3"]["fill"], "#F2F2F2");  // striped
     EXPECT_EQ(book["cells"]["A2"]["h"], "center");
 
@@ -126,7 +130,7 @@ TEST_F(LaborExcelTest, RenewalExport) {
     EXPECT_EQ(cell(all, "C4"), Json::array({"HT-001", "s"}));
     EXPECT_EQ(cell(all, "F4"), Json::array({0, "n"}));
     EXPECT_EQ(dataRows(inspect(call("GET:/rsda/labor/exportRenewal", {{"selections", ""}, {"pageNum", 1}, {"pageSize", 2}}))), 2);
-    EXPECT_EQ(dataRows(inspect(call("GET:/rsda/labor/exportRenewal", {{"selections", "4,1"}, {"pageSize", 1}}))), 3);
+    EXPECT_EQ(dataRows(inspect(call("GET:/rsda/labor/exportRenewal", {{"selections", "4,1"}, {"pageSize", 1}}))), 2);
 }
 
 TEST_F(LaborExcelTest, TerminationExportAndTemplate) {
@@ -264,12 +268,13 @@ TEST_F(LaborExcelTest, TheContractTemplateImportsAsItIs) {
     EXPECT_EQ(import("POST:/rsda/labor/importData", "template.xlsx")["msg"], "导入成功，共 2 条数据");
     EXPECT_EQ(text("SELECT status FROM contracts WHERE contract_number = 'HT-0001'"), "履行中");
     EXPECT_EQ(text("SELECT status FROM contracts WHERE contract_number = 'HT-0002'"), "履行中");
-    // An export read back: its status column is ignored, and each of its eight
-    // rows but A004's names somebody who holds an open contract already.
+    // An export read back: its status column is ignored, and each of its seven
+    // rows, one per stored contract, but A004's names somebody who holds an open
+    // contract already.
     Json exported = call("GET:/rsda/labor/export", {{"selections", "all"}});
     xlsxtest::WriteBytes(dir.file("export.xlsx"), *DecodeBase64(exported["data"]));
     const std::string msg = import("POST:/rsda/labor/importData", "export.xlsx")["msg"];
-    EXPECT_EQ(msg.rfind("导入失败，共 7 条错误：", 0), 0u) << msg;
+    EXPECT_EQ(msg.rfind("导入失败，共 6 条错误：", 0), 0u) << msg;
     EXPECT_NE(msg.find(OpenContractRefusal("001")), std::string::npos) << msg;
     EXPECT_EQ(msg.find(OpenContractRefusal("A004")), std::string::npos) << msg;
     EXPECT_EQ(count("contracts"), 7);

@@ -30,48 +30,50 @@ protected:
 };
 
 TEST_F(LaborListsTest, ContractList) {
-    // In force first, then by expiry date; contract 1 once per person holding A001.
-    const Numbers all = {"HT-004", "HT-001", "HT-001", "HT-003", "HT-005", "HT-002"};
+    // In force first, then by expiry date; contract 1 once, though a resigned
+    // and a serving person bear A001, and named by the one in service.
+    const Numbers all = {"HT-004", "HT-001", "HT-003", "HT-005", "HT-002"};
     expectList("GET:/rsda/labor/list",
                {
-                   {Json::object(), all, 6},
-                   {{{"seachModle", 1}, {"name", "明"}}, {"HT-001", "HT-001", "HT-002"}, 3},
+                   {Json::object(), all, 5},
+                   {{{"seachModle", 1}, {"name", "明"}}, {"HT-001", "HT-002"}, 2},
                    {{{"seachModle", 0}, {"name", "明"}}, {}, 0},
                    {{{"name", "张明"}}, {"HT-001"}, 1},
+                   {{{"name", "王明"}}, {}, 0},
                    {{{"bid", "A003"}}, {"HT-004", "HT-003"}, 2},
                    {{{"seachModle", 1}, {"department", "技术"}}, {"HT-004", "HT-003", "HT-002"}, 3},
-                   {{{"contractType", "固定期限"}}, {"HT-004", "HT-001", "HT-001", "HT-003"}, 4},
+                   {{{"department", "旧部门"}}, {}, 0},
+                   {{{"contractType", "固定期限"}}, {"HT-004", "HT-001", "HT-003"}, 3},
                    {{{"seachModle", 1}, {"specialTerms", "保"}}, {"HT-002"}, 1},
-                   {{{"seachModle", 1}, {"contractNumber", "00"}}, all, 6},
+                   {{{"seachModle", 1}, {"contractNumber", "00"}}, all, 5},
                    {{{"status", "已终止"}}, {"HT-005"}, 1},
-                   {{{"statusNotIn", "已续签,已终止"}}, {"HT-004", "HT-001", "HT-001", "HT-002"}, 4},
+                   {{{"statusNotIn", "已续签,已终止"}}, {"HT-004", "HT-001", "HT-002"}, 3},
                    // Items are not trimmed: " 已终止" leaves out nothing.
-                   {{{"statusNotIn", "已续签, 已终止"}}, {"HT-004", "HT-001", "HT-001", "HT-005", "HT-002"}, 5},
-                   {{{"signDateBegin", "2023-01-01"}}, all, 6},
-                   {{{"signDateEnd", "2023-12-31"}}, all, 6},
-                   {{{"signDateBegin", "2023-01-01"}, {"signDateEnd", "2024-01-01"}}, {"HT-001", "HT-001", "HT-002"}, 3},
+                   {{{"statusNotIn", "已续签, 已终止"}}, {"HT-004", "HT-001", "HT-005", "HT-002"}, 4},
+                   {{{"signDateBegin", "2023-01-01"}}, all, 5},
+                   {{{"signDateEnd", "2023-12-31"}}, all, 5},
+                   {{{"signDateBegin", "2023-01-01"}, {"signDateEnd", "2024-01-01"}}, {"HT-001", "HT-002"}, 2},
                    {{{"employDateBegin", "2020-01-01"}, {"employDateEnd", "2021-12-31"}}, {"HT-001", "HT-002"}, 2},
-                   {{{"effectiveDateBegin", "2024-01-02"}, {"effectiveDateEnd", "2024-03-01"}},
-                    {"HT-001", "HT-001", "HT-005"}, 3},
+                   {{{"employDateBegin", "2010-01-01"}, {"employDateEnd", "2010-12-31"}}, {}, 0},
+                   {{{"effectiveDateBegin", "2024-01-02"}, {"effectiveDateEnd", "2024-03-01"}}, {"HT-001", "HT-005"}, 2},
                    {{{"expiryDateBegin", "2025-01-01"}, {"expiryDateEnd", "2025-06-30"}}, {"HT-004", "HT-005", "HT-002"}, 3},
-                   {{{"probationPeriodStartBegin", "2024-01-01"}, {"probationPeriodStartEnd", "2024-01-31"}},
-                    {"HT-001", "HT-001"}, 2},
-                   {{{"probationPeriodEndBegin", "2024-04-01"}, {"probationPeriodEndEnd", "2024-04-01"}},
-                    {"HT-001", "HT-001"}, 2},
-                   {{{"salaryBegin", 5000}}, {"HT-004", "HT-001", "HT-001", "HT-003"}, 4},
+                   {{{"probationPeriodStartBegin", "2024-01-01"}, {"probationPeriodStartEnd", "2024-01-31"}}, {"HT-001"}, 1},
+                   {{{"probationPeriodEndBegin", "2024-04-01"}, {"probationPeriodEndEnd", "2024-04-01"}}, {"HT-001"}, 1},
+                   {{{"salaryBegin", 5000}}, {"HT-004", "HT-001", "HT-003"}, 3},
                    {{{"salaryEnd", 4500.5}}, {"HT-005", "HT-002"}, 2},
-                   {{{"salaryBegin", 4000}, {"salaryEnd", 5000}}, {"HT-001", "HT-001", "HT-002"}, 3},
-                   {{{"salaryBegin", nullptr}, {"salaryEnd", nullptr}}, all, 6},
+                   {{{"salaryBegin", 4000}, {"salaryEnd", 5000}}, {"HT-001", "HT-002"}, 2},
+                   {{{"salaryBegin", nullptr}, {"salaryEnd", nullptr}}, all, 5},
                    // Selections: ids that also pass the filters, unpaged, counted as read.
                    {{{"selections", "3,x,5"}, {"pageSize", 1}}, {"HT-003", "HT-005"}, 2},
                    {{{"selections", "3,5"}, {"status", "已终止"}}, {"HT-005"}, 1},
-                   {{{"selections", "x"}, {"pageSize", 2}}, all, 6},
+                   {{{"selections", "x"}, {"pageSize", 2}}, all, 5},
                    {{{"selections", "all"}, {"pageSize", 2}}, {"HT-004", "HT-001"}, 2},
                    // Paging.
-                   {{{"pageNum", 2}, {"pageSize", 2}}, {"HT-001", "HT-003"}, 6},
-                   {{{"pageNum", 4}, {"pageSize", 2}}, {}, 6},
-                   {{{"pageNum", 0}, {"pageSize", 2}}, {"HT-004", "HT-001"}, 6},
-                   {{{"pageSize", 0}}, {}, 6},
+                   {{{"pageNum", 2}, {"pageSize", 2}}, {"HT-003", "HT-005"}, 5},
+                   {{{"pageNum", 3}, {"pageSize", 2}}, {"HT-002"}, 5},
+                   {{{"pageNum", 4}, {"pageSize", 2}}, {}, 5},
+                   {{{"pageNum", 0}, {"pageSize", 2}}, {"HT-004", "HT-001"}, 5},
+                   {{{"pageSize", 0}}, {}, 5},
                });
     // Rows without an expiry date come first in their group.
     exec("INSERT INTO contracts (id, bid, contract_number, status) VALUES (6, 'A009', 'HT-006', '履行中')");
@@ -82,38 +84,40 @@ TEST_F(LaborListsTest, ContractList) {
 }
 
 TEST_F(LaborListsTest, RenewalList) {
-    // No request first, then 待审核, other results and 通过; the terminated contract never shows.
-    const Numbers all = {"HT-004", "HT-002", "HT-001", "HT-001", "HT-002", "HT-003"};
+    // No request first, then 待审核, other results and 通过; the terminated
+    // contract never shows; contract 2 has two requests, contract 1 two people.
+    const Numbers all = {"HT-004", "HT-002", "HT-001", "HT-002", "HT-003"};
     expectList("GET:/rsda/labor/listLaborsRenewal",
                {
-                   {Json::object(), all, 6},
-                   {{{"filterTimeRange", "all"}}, all, 6},
-                   {{{"filterTimeRange", "soon"}}, all, 6},
+                   {Json::object(), all, 5},
+                   {{{"filterTimeRange", "all"}}, all, 5},
+                   {{{"filterTimeRange", "soon"}}, all, 5},
                    {{{"filterTimeRange", "expired"}}, {"HT-002", "HT-002", "HT-003"}, 3},
                    {{{"filterTimeRange", "expiring-soon"}}, {"HT-004"}, 1},
                    {{{"filterTimeRange", "expiring-medium"}}, {}, 0},
-                   {{{"result", "审"}}, {"HT-002", "HT-001", "HT-001"}, 3},
+                   {{{"result", "审"}}, {"HT-002", "HT-001"}, 2},
                    {{{"seachModle", 2}, {"result", "审"}}, {}, 0},
                    {{{"seachModle", 2}, {"result", "协商中"}}, {"HT-002"}, 1},
-                   {{{"name", "明"}}, {"HT-002", "HT-001", "HT-001", "HT-002"}, 4},
+                   {{{"name", "明"}}, {"HT-002", "HT-001", "HT-002"}, 3},
                    {{{"seachModle", 2}, {"name", "明"}}, {}, 0},
-                   {{{"comments", "续签"}}, {"HT-002", "HT-001", "HT-001", "HT-003"}, 4},
+                   {{{"seachModle", 2}, {"name", "王明"}}, {}, 0},
+                   {{{"comments", "续签"}}, {"HT-002", "HT-001", "HT-003"}, 3},
                    {{{"approvedBy", "hr"}, {"approvedComments", "同"}}, {"HT-003"}, 1},
-                   {{{"bid", "A00"}, {"contractNumber", "HT-00"}}, all, 6},
-                   {{{"startDateStart", "2026-01-01"}}, {"HT-001", "HT-001"}, 2},
+                   {{{"bid", "A00"}, {"contractNumber", "HT-00"}}, all, 5},
+                   {{{"startDateStart", "2026-01-01"}}, {"HT-001"}, 1},
                    {{{"endDateEnd", "2026-12-31"}}, {"HT-002"}, 1},
                    {{{"signDateEnd", "2022-12-31"}}, {"HT-003"}, 1},
-                   {{{"expiryDateStart", "2025-06-01"}}, {"HT-004", "HT-001", "HT-001"}, 3},
+                   {{{"expiryDateStart", "2025-06-01"}}, {"HT-004", "HT-001"}, 2},
                    {{{"renewalDateStart", "2024-12-01"}, {"renewalDateEnd", "2024-12-31"}}, {"HT-003"}, 1},
-                   {{{"newSalaryBegin", "4850"}}, {"HT-001", "HT-001", "HT-002", "HT-003"}, 4},
-                   {{{"newSalaryBegin", "4850"}, {"newSalaryEnd", "5500"}}, {"HT-001", "HT-001", "HT-002"}, 3},
+                   {{{"newSalaryBegin", "4850"}}, {"HT-001", "HT-002", "HT-003"}, 3},
+                   {{{"newSalaryBegin", "4850"}, {"newSalaryEnd", "5500"}}, {"HT-001", "HT-002"}, 2},
                    {{{"salaryEnd", "4500.5"}}, {"HT-002", "HT-002"}, 2},
                    // A number where a text is expected is dropped; the other keys still bind.
                    {{{"salaryEnd", 1}, {"bid", "A003"}}, {"HT-004", "HT-003"}, 2},
                    {{{"selections", "4,x,2"}, {"pageSize", 1}}, {"HT-004", "HT-002", "HT-002"}, 3},
                    {{{"selections", "5"}}, {}, 0},
-                   {{{"selections", "all"}, {"pageSize", 2}}, {"HT-004", "HT-002"}, 6},
-                   {{{"pageNum", 2}, {"pageSize", 4}}, {"HT-002", "HT-003"}, 6},
+                   {{{"selections", "all"}, {"pageSize", 2}}, {"HT-004", "HT-002"}, 5},
+                   {{{"pageNum", 2}, {"pageSize", 3}}, {"HT-002", "HT-003"}, 5},
                });
     Json rows = call("GET:/rsda/labor/listLaborsRenewal", {{"pageNum", 1}, {"pageSize", 10}})["rows"];
     EXPECT_EQ(rows[0], Json({{"contractId", 4},
@@ -133,7 +137,7 @@ TEST_F(LaborListsTest, RenewalList) {
                              {"renewalDate", ""},
                              {"approvedBy", ""},
                              {"approvedComments", ""}}));
-    EXPECT_EQ(rows[5]["renewalDate"], "2024-12-20");
+    EXPECT_EQ(rows[4]["renewalDate"], "2024-12-20");
 }
 
 TEST_F(LaborListsTest, TerminationList) {
@@ -166,7 +170,7 @@ TEST_F(LaborListsTest, TerminationList) {
     exec("INSERT INTO contract_terminations (contract_id, termination_type, status, termination_date) "
          "VALUES (1, '其他', '待审批', '2025-06-11')");
     expectList("GET:/rsda/labor/listLaborsTermination",
-               {{Json::object(), {"HT-002", "HT-001", "HT-001", "HT-004", "HT-005"}, 5}});
+               {{Json::object(), {"HT-002", "HT-001", "HT-004", "HT-005"}, 4}});
     Json row = call("GET:/rsda/labor/listLaborsTermination", {{"pageNum", 1}, {"pageSize", 1}})["rows"][0];
     EXPECT_EQ(row, Json({{"contractId", 2},
                          {"bid", "A002"},

@@ -98,18 +98,50 @@ TEST_F(RenewalTest, ApprovalWritesEveryRequestAndBuildsFromTheFirst) {
     EXPECT_EQ(contract(next), (ContractRow{"A002", "", "无固定期限", "", "2025-06-01", "2027-05-31", 4800,
                                            "_由原合同编号：HT-002 续签而来", "履行中"}));
     EXPECT_EQ(contract(2).terms, "保密_已续签至新合同编号：");
-    // A successor may repeat a stored number.
-    ASSERT_EQ(call("POST:/rsda/labor/approvalLaborsRenewal",
-                   {{"contractId", 4}, {"newNumber", "HT-001"}, {"renewalDate", "2025-06-01"}, {"result", "协商中"}})["code"],
-              200);
-    EXPECT_EQ(statusOf(4), "履行中");  // no request: nothing to write, nothing renewed
-    exec("INSERT INTO contract_renewals (contract_id, start_date, end_date, new_salary, result) "
-         "VALUES (4, '2025-06-12', '2026-06-11', 7000, '待审核')");
-    ASSERT_EQ(call("POST:/rsda/labor/approvalLaborsRenewal",
-                   {{"contractId", 4}, {"newNumber", "HT-001"}, {"renewalDate", "2025-06-01"}, {"result", "通过"}})["code"],
-              200);
-    EXPECT_EQ(count("contracts", "contract_number = 'HT-001'"), 2);
     takeLogs();
+}
+
+TEST_F(RenewalTest, ApprovalRefusesANumberAContractBearsAndWritesNothing) {
+    exec("INSERT INTO contracts (id, bid, contract_number, status) VALUES (6, 'A009', 'HT-001_New', '履行中')");
+    struct Case {
+        const char* what;
+        std::string route;
+        Json body;
+        Json answer;
+        std::vector<std::string> results1;  // contract 1's requests after the call
+        int64_t contracts;
+    };
+    const std::string single = "POST:/rsda/labor/approvalLaborsRenewal";
+    const Json taken = {{"code", 500}, {"msg", "合同编号已存在！"}};
+    const std::vector<std::string> untouched = {"待审核//"};
+    const Case cases[] = {
+        {"another open contract's", single, {{"contractId", 1}, {"newNumber", "HT-002"}, {"renewalDate", "2025-06-01"},
+                                            {"approvedBy", "hr"}, {"result", "通过"}}, taken, untouched, 6},
+        {"its own", single, {{"contractId", 1}, {"newNumber", "HT-001"}, {"result", "通过"}}, taken, untouched, 6},
+        {"a terminated contract's", single, {{"contractId", 1}, {"newNumber", "HT-005"}, {"result", "通过"}}, taken,
+         untouched, 6},
+        // The batch numbers HT-001's successor HT-001_New, which contract 6 bears: the whole batch goes back.
+        {"the batch's own choice", "POST:/rsda/labor/batchApprovalLaborsRenewal",
+         {{"contractIds", {2, 1}}, {"renewalDate", "2025-06-01"}, {"approvedBy", "hr"}, {"result", "通过"}}, taken,
+         untouched, 6},
+        // Without an approval no successor is made, so no number is checked.
+        {"not approved", single, {{"contractId", 1}, {"newNumber", "HT-002"}, {"approvedBy", "hr"}, {"result", "协商中"}},
+         {{"code", 200}, {"msg", "成功"}}, {"协商中/hr/"}, 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(call(c.route, c.body), c.answer);
+        EXPECT_EQ(renewalResults(1), c.results1);
+        EXPECT_EQ(renewalResults(2), (std::vector<std::string>{"待审核//", "协商中//"}));
+        EXPECT_EQ(count("contracts"), c.contracts);
+        EXPECT_EQ(statusOf(1), "履行中");
+        EXPECT_EQ(statusOf(2), "已到期");
+        EXPECT_EQ(contract(1).terms, "");
+        EXPECT_EQ(count("contract_attachments", "contract_id = 1"), 2);
+        auto logs = takeLogs();
+        ASSERT_EQ(logs.size(), 1u);
+        EXPECT_EQ(logs[0].status, c.answer["code"] == 200 ? "0" : "1");
+    }
 }
 
 TEST_F(RenewalTest, ApprovalWithoutARequestFailsAndWritesNothing) {
@@ -209,7 +241,7 @@ TEST_F(TerminationTest, ApprovalEndsTheContractAndRejectionLeavesIt) {
     auto t = db->FindByKey<ContractTermination>(2);
     ASSERT_TRUE(t.ok());
     EXPECT_EQ(t->Status, "已批准");
-    EXPECT_EQ(t->Remarks, "");  // approvals send no remarks
+    EXPECT_EQ(t->Remarks, "待定");  // the approval sent none: the applicant's remarks stay
     EXPECT_EQ(t->ApprovedBy, "hr");
     EXPECT_TRUE(t->ApprovedDate.IsZero());
     EXPECT_EQ(statusOf(2), "已终止");
@@ -223,6 +255,14 @@ TEST_F(TerminationTest, ApprovalEndsTheContractAndRejectionLeavesIt) {
     EXPECT_EQ(t->Remarks, "理由R");
     EXPECT_EQ(t->ApprovedDate.Text(), "2025-06-01");
     EXPECT_EQ(statusOf(4), "履行中");
+    // An approval that carries remarks stores them.
+    ASSERT_EQ(call("POST:/rsda/labor/approveLaborsTermination",
+                   {{"contractId", 4}, {"approvedBy", "lead"}, {"approvedDate", "2025-06-02"}, {"remarks", "复议同意"}})["code"],
+              200);
+    t = db->FindByKey<ContractTermination>(3);
+    EXPECT_EQ(t->Status, "已批准");
+    EXPECT_EQ(t->Remarks, "复议同意");
+    EXPECT_EQ(statusOf(4), "已终止");
 
     // No decision without a request: nothing written, the failure logged.
     for (const char* route : {"POST:/rsda/labor/approveLaborsTermination", "POST:/rsda/labor/rejectLaborsTermination"}) {
@@ -233,6 +273,7 @@ TEST_F(TerminationTest, ApprovalEndsTheContractAndRejectionLeavesIt) {
     EXPECT_EQ(count("contract_terminations", "contract_id = 1"), 0);
     EXPECT_EQ(takeLogs(), (Logs{{"[A002_李明明]审批劳动合同终止申请，结果：已批准", 2, "0", "admin"},
                                 {"拒绝[A003_赵强]的劳动合同终止申请，理由：理由R", 2, "0", "admin"},
+                                {"[A003_赵强]审批劳动合同终止申请，结果：已批准", 2, "0", "admin"},
                                 {"[A001_张明]审批劳动合同终止申请，结果：已批准", 2, "1", "admin"},
                                 {"拒绝[A001_张明]的劳动合同终止申请，理由：x", 2, "1", "admin"}}));
 }

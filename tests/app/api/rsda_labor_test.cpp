@@ -305,7 +305,8 @@ TEST_F(LaborRoutesTest, EditChecksAChangedNumberAgainstTheStoredOne) {
     EXPECT_EQ(other["code"], 200);  // a terminated contract is not refused here
     EXPECT_EQ(takeLogs(), (std::vector<OperRow>{{"修改[A004_]的劳动合同", 2, "0", "admin"}}));
     EXPECT_EQ(text("SELECT bid FROM contracts WHERE id = 5"), "A004");
-    EXPECT_EQ(call("PUT:/rsda/labor/updateLabors", {{"id", 404}, {"contractNumber", "HT-404"}})["code"], 200);
+    EXPECT_EQ(call("PUT:/rsda/labor/updateLabors", {{"id", 404}, {"contractNumber", "HT-404"}}),
+              Json({{"code", 500}, {"msg", "record not found"}}));
 }
 
 TEST_F(LaborRoutesTest, DeleteRemovesEverythingOfTheContractsAndOnlyTheirOwnFiles) {

@@ -137,7 +137,7 @@ TEST_F(RecordsExcel, DataExportsTheShownColumnsOfTheRowsSelections) {
     ASSERT_EQ(page.size(), 3u);
     EXPECT_EQ(page[0], header);
     XlsxRows all = exported({{"selections", "all"}});
-    EXPECT_EQ(all.size(), 5u) << "001 lists once per personnel row";
+    EXPECT_EQ(all.size(), 4u) << "each record once, though two people bear 001";
     XlsxRows picked = exported({{"selections", std::to_string(lastId("leave_manage"))}});
     ASSERT_EQ(picked.size(), 2u);
     // The reader leaves trailing empty cells out.

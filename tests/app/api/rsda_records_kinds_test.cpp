@@ -205,10 +205,10 @@ TEST_F(RecordKinds, TheCurrentPostGoesToTheOneRowTheNumberNames) {
     struct Case {
         const char* value;
         int64_t total;
-    } cases[] = {{"是", 1}, {"否", 2}, {"yes", 3}, {"", 3}};  // 001's row lists once per person
+    } cases[] = {{"是", 1}, {"否", 1}, {"yes", 2}, {"", 2}};  // 001's row once, though two people bear 001
     for (const auto& c : cases)
         EXPECT_EQ(call("GET", "/rsda/positionDetails/list", {{"pageSize", 10}, {"isCurrent", c.value}}).at("total"), c.total) << c.value;
-    EXPECT_EQ(call("GET", "/rsda/positionDetails/list", {{"pageSize", 10}, {"isCurrent", true}}).at("total"), 3);
+    EXPECT_EQ(call("GET", "/rsda/positionDetails/list", {{"pageSize", 10}, {"isCurrent", true}}).at("total"), 2);
 }
 
 }  // namespace

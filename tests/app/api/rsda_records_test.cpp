@@ -71,21 +71,23 @@ TEST_F(InjuryPattern, ListFiltersSearchModesRangesAndSelections) {
         V rows;
         int64_t total;
     } cases[] = {
-        // 001 is held by two people: the record lists once per personnel row, newest record first.
-        {"all, one page", {{"pageNum", 1}, {"pageSize", 10}}, V{"002/王五", "00/", "100/", "001/张三", "001/李四"}, 5},
-        {"paging", {{"PageNum", 2}, {"PAGESIZE", 2}}, V{"100/", "001/张三"}, 5},
-        {"like", {{"pageSize", 10}, {"bid", "00"}, {"seachModle", 1}}, V{"002/王五", "00/", "100/", "001/张三", "001/李四"}, 5},
+        // 001 is borne by a serving and a newer resigned person: the record lists once,
+        // with the serving one's name; newest record first.
+        {"all, one page", {{"pageNum", 1}, {"pageSize", 10}}, V{"002/王五", "00/", "100/", "001/张三"}, 4},
+        {"paging", {{"PageNum", 2}, {"PAGESIZE", 2}}, V{"100/", "001/张三"}, 4},
+        {"like", {{"pageSize", 10}, {"bid", "00"}, {"seachModle", 1}}, V{"002/王五", "00/", "100/", "001/张三"}, 4},
         {"equal", {{"pageSize", 10}, {"bid", "00"}, {"seachModle", 2}}, V{"00/"}, 1},
         {"mode as text is no mode", {{"pageSize", 10}, {"bid", "00"}, {"seachModle", "1"}}, V{"00/"}, 1},
         {"name", {{"pageSize", 10}, {"name", "张三"}}, V{"001/张三"}, 1},
+        {"a resigned namesake's name", {{"pageSize", 10}, {"name", "李四"}}, V{}, 0},
         {"the end day counts whole",
          {{"pageSize", 10}, {"injuryDateBegin", "2026-04-12"}, {"injuryDateEnd", "2026-04-12"}},
-         V{"00/", "001/张三", "001/李四"}, 3},
-        {"one side of a range is no range", {{"pageSize", 10}, {"startDateBegin", "2030-01-01"}}, V{"002/王五", "00/", "100/", "001/张三", "001/李四"}, 5},
+         V{"00/", "001/张三"}, 2},
+        {"one side of a range is no range", {{"pageSize", 10}, {"startDateBegin", "2030-01-01"}}, V{"002/王五", "00/", "100/", "001/张三"}, 4},
         {"selections read unpaged", {{"pageSize", 1}, {"selections", "4,x,2"}}, V{"002/王五", "100/"}, 2},
         {"selections still filter", {{"pageSize", 1}, {"selections", "4,2"}, {"injuryPlace", "二厂区"}}, V{"100/"}, 1},
-        {"selections without ids read all", {{"pageSize", 1}, {"selections", "x"}}, V{"002/王五", "00/", "100/", "001/张三", "001/李四"}, 5},
-        {"page size 0", Json::object(), V{}, 5},
+        {"selections without ids read all", {{"pageSize", 1}, {"selections", "x"}}, V{"002/王五", "00/", "100/", "001/张三"}, 4},
+        {"page size 0", Json::object(), V{}, 4},
     };
     for (const auto& c : cases) {
         auto [rows, total] = bids(c.req);

@@ -306,6 +306,7 @@ TEST_F(ReminderRoutes, BirthdayRangesUseTheBirthDaysOwnMonthDay) {
 TEST_F(ReminderRoutes, ListRowsCarryEveryKeyInOrder) {
     windows(7, 30, 30, 30);
     person("1", "甲", {{"sex", "女"}, {"birth_date", "1990-05-17"}, {"department", "研发"}});
+    // A newer resigned row of the number: the person in service still names the rows.
     person("1", "甲新", {{"sex", "女"}, {"birth_date", "1990-05-18"}, {"department", "质检"}, {"sflz", true}});
     contract("1", "2026-05-20", "履行中", {{"contract_number", "HT-1"}, {"contract_type", "固定期限"}, {"sign_date", "2024-05-20"}});
     contract("9", "2026-05-21", "履行中", {{"contract_number", "HT-9"}});  // nobody holds 9
@@ -320,13 +321,13 @@ TEST_F(ReminderRoutes, ListRowsCarryEveryKeyInOrder) {
     EXPECT_EQ(list("birthdayRemindersList")["rows"],
               Json::parse(R"([{"bid":"1","name":"甲","sex":"女","birthDate":"1990-05-17","department":"研发","daysUntil":2}])"));
     EXPECT_EQ(list("laborRemindersList")["rows"], Json::parse(R"([
-        {"bid":"1","name":"甲新","department":"质检","contractNumber":"HT-1","contractType":"固定期限","signDate":"2024-05-20","expiryDate":"2026-05-20","daysUntil":5},
+        {"bid":"1","name":"甲","department":"研发","contractNumber":"HT-1","contractType":"固定期限","signDate":"2024-05-20","expiryDate":"2026-05-20","daysUntil":5},
         {"bid":"9","name":"","department":"","contractNumber":"HT-9","contractType":"","signDate":"","expiryDate":"2026-05-21","daysUntil":6}])"));
     EXPECT_EQ(list("reviewRemindersList")["rows"], Json::parse(R"([
-        {"bid":"1","name":"甲新","cName":"电工证","cNumber":"DG-1","cType":"特种","issueDate":"2020-01-02","endDate":"2030-01-02","plannedReviewDate":"2026-05-25","daysUntil":10},
+        {"bid":"1","name":"甲","cName":"电工证","cNumber":"DG-1","cType":"特种","issueDate":"2020-01-02","endDate":"2030-01-02","plannedReviewDate":"2026-05-25","daysUntil":10},
         {"bid":"9","name":"","cName":"焊工证","cNumber":"","cType":"","issueDate":"","endDate":"","plannedReviewDate":"2026-05-26","daysUntil":11}])"));
     EXPECT_EQ(list("leaveRemindersList")["rows"], Json::parse(R"([
-        {"bid":"1","name":"甲新","department":"质检","leaveType":"年假","leaveStartDate":"2026-05-10","leaveEndDate":"2026-05-16","leaveDays":7,"daysUntil":1},
+        {"bid":"1","name":"甲","department":"研发","leaveType":"年假","leaveStartDate":"2026-05-10","leaveEndDate":"2026-05-16","leaveDays":7,"daysUntil":1},
         {"bid":"9","name":"","department":"","leaveType":"病假","leaveStartDate":"","leaveEndDate":"2026-05-17","leaveDays":0,"daysUntil":2}])"));
 }
 
