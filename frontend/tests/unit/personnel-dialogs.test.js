@@ -131,3 +131,47 @@ describe('the person picker', () => {
     expect(wrapper.vm.chosen).toEqual([people[1], people[0]])
   })
 })
+
+describe('the photo box', () => {
+  // the cropper as the box drives it: the pictures it is given, and a submit
+  const cropper = vi.hoisted(() => ({ images: [] }))
+  vi.mock('@/views/system/user/profile/cropperPanel.vue', async () => {
+    const { defineComponent, h, watch } = await import('vue')
+    return {
+      default: defineComponent({
+        props: { visible: Boolean, img: { type: String, default: '' }, chooseText: { type: String, default: '' } },
+        emits: ['submit'],
+        setup(props, { emit, expose }) {
+          watch(() => props.img, (img) => cropper.images.push(img), { immediate: true })
+          expose({ croppedBase64: async () => 'Y3JvcHBlZA==', currentImage: () => props.img })
+          return () => h('button', { class: 'stub-submit', onClick: () => emit('submit') }, 'submit')
+        }
+      })
+    }
+  })
+
+  it('keeps the cropper on the picture it opened with while the cropped one uploads and the dialog closes', async () => {
+    cropper.images.length = 0
+    installBridge(() => ({ code: 200, msg: '操作成功', data: { imgUrl: '/upFiles/person/avatar_20250101120000.png' } }))
+    const PeapleAvatar = await load('peapleAvatar')
+    wrapper = mount(
+      { components: { PeapleAvatar }, template: '<peaple-avatar pic-url="data:image/png;base64,b2xk" @ok="(...a) => reported.push(a)" />', data: () => ({ reported: [] }) },
+      // the dialog tells of its opening and closing from its transition
+      { global: { ...global, stubs: { transition: false } }, attachTo: document.body }
+    )
+    await settle()
+    await click(document.querySelector('.avatar-box'))
+    await click(visibleDialog('照片选择').querySelector('.stub-submit'))
+    // the dialog reports when it has closed
+    await new Promise((resolve) => setTimeout(resolve, 50))
+    await settle()
+    expect(visibleDialog('照片选择')).toBeFalsy()
+    expect(document.querySelector('.avatar-img').getAttribute('src')).toBe('data:image/png;base64,Y3JvcHBlZA==')
+    expect(wrapper.vm.reported).toEqual([['data:image/png;base64,Y3JvcHBlZA==', '/upFiles/person/avatar_20250101120000.png']])
+    // it took the old picture once and nothing while the new one was saved
+    expect(cropper.images.filter(Boolean)).toEqual(['data:image/png;base64,b2xk'])
+    // opened again, it starts from the new one
+    await click(document.querySelector('.avatar-box'))
+    expect(cropper.images.at(-1)).toBe('data:image/png;base64,Y3JvcHBlZA==')
+  })
+})
