@@ -260,7 +260,16 @@ export const tests = [
         await editor.waitFor()
         await t.page.waitForFunction(() => document.activeElement && document.activeElement.closest('.field-bid'))
         assert.equal(await field(editor, 'bid').inputValue(), '9001')
+        // registered and joining today; the birth and first-work dates wait for the person's own
+        const day = await today(t)
+        const dates = async () => Promise.all(['createTime', 'employDate', 'birthDate', 'jobDate'].map((key) => field(editor, key).inputValue()))
+        assert.deepEqual(await dates(), [day, day, '', ''])
         await field(editor, 'name').fill('张三')
+        // Esc, like a click outside, keeps what was typed
+        await t.page.keyboard.press('Escape')
+        await t.page.waitForTimeout(600)
+        assert.ok(await editor.isVisible(), 'Esc leaves the dialog open')
+        assert.equal(await field(editor, 'name').inputValue(), '张三')
         await field(editor, 'codeId').fill('11010519491231002x')
         await field(editor, 'codeId').press('Tab')
         assert.equal(await field(editor, 'codeId').inputValue(), '11010519491231002X')
@@ -272,6 +281,7 @@ export const tests = [
         await waitMessage(t, '档案资料新增成功')
         // the dialog stays for the next person, with the next number
         await t.page.waitForFunction(() => document.querySelector('.field-bid input').value === '9002')
+        assert.deepEqual(await dates(), [day, day, '', ''])
         await field(editor, 'name').fill('李四')
         await field(editor, 'codeId').fill('110105194912310021')
         await field(editor, 'codeId').press('Tab')
@@ -289,6 +299,9 @@ export const tests = [
         assert.ok(storedPhotos('9001_').length === 1)
         const second = (await call(t, 'GET:/rsda/baseinfo/list', { pageNum: 1, pageSize: 10, bid: '9002' })).rows[0]
         assert.equal(second.codeId, '110105194912310021')
+        // a wrong identity number gives no birth date: saved without one, and without a first-work date
+        assert.deepEqual([second.birthDate, second.jobDate, second.gl], [null, null, 0])
+        assert.deepEqual([second.createTime, second.employDate], [day, day])
 
         // a new photo, then 取 消: the upload goes, the stored photo stays
         await rowOf(screen, '9001').dblclick()
