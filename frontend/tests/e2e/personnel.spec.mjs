@@ -566,9 +566,9 @@ export const tests = [
       await removePeople(t, 'T')
       await ensureEntry(t, 'trade', '正式工')
       await addPeople(t, [
-        person('T01', '庚一', { department: '技术部', position: '经理' }),
-        person('T02', '庚二', { department: '生产部' }),
-        person('T03', '庚三', { department: '生产部' })
+        person('T01', '庚一', { department: '技术部', position: '经理', jobtitle: '文员' }),
+        person('T02', '庚二', { department: '生产部', position: '主任', jobtitle: '会计' }),
+        person('T03', '庚三', { department: '生产部', trade: '临时工' })
       ])
       const screen = await openPersonnel(t)
       await searchList(t, screen, 'T0')
@@ -582,6 +582,9 @@ export const tests = [
       assert.ok((await single.locator('table.before').textContent()).includes('技术部'))
       assert.equal(await single.locator('.el-form-item:has-text("调动日期") input').inputValue(), await today(t))
       await t.page.waitForFunction(() => document.activeElement && document.activeElement.closest('.field-newDepartment'))
+      // the after fields start as the person is, so what is not changed stays
+      const after = (key) => single.locator(`.field-${key} .el-select__wrapper`).innerText()
+      assert.deepEqual(await Promise.all(['newProfessional', 'newPosition', 'newJobtitle', 'newTrade'].map(after)), ['', '经理', '文员', ''])
       await single.locator('.field-newDepartment input').fill('财务部')
       await pick(t, single, 'field-newTrade', '选择工种类型  (可在表格内双击行选取)', '正式工')
       await t.screenshot('personnel-transfer')
@@ -589,7 +592,9 @@ export const tests = [
       await waitMessage(t, '人员调动保存成功！')
       await settled(t)
       assert.deepEqual(await columnTexts(screen, '部门'), ['财务部', '生产部', '生产部'])
-      assert.deepEqual(await columnTexts(screen, '工种'), ['正式工', '', ''])
+      assert.deepEqual(await columnTexts(screen, '工种'), ['正式工', '', '临时工'])
+      assert.deepEqual(await columnTexts(screen, '职务'), ['经理', '主任', ''])
+      assert.deepEqual(await columnTexts(screen, '岗位'), ['文员', '会计', ''])
 
       await rowOf(screen, 'T02').locator('.el-checkbox').click()
       await rowOf(screen, 'T03').locator('.el-checkbox').click()
@@ -598,11 +603,16 @@ export const tests = [
       const batch = dialog(t, '批量人员调动')
       await batch.waitFor()
       assert.deepEqual(await columnTexts(batch, '编号'), ['T02', 'T03'])
+      // what the batch leaves empty stays each person's own; what it sets goes to both
       await batch.locator('.field-newDepartment input').fill('销售部')
+      await pick(t, batch, 'field-newTrade', '选择工种类型  (可在表格内双击行选取)', '正式工')
       await batch.locator('button:has-text("保 存")').click()
       await waitMessage(t, '批量调动保存成功！')
       await settled(t)
       assert.deepEqual(await columnTexts(screen, '部门'), ['财务部', '销售部', '销售部'])
+      assert.deepEqual(await columnTexts(screen, '工种'), ['正式工', '正式工', '正式工'])
+      assert.deepEqual(await columnTexts(screen, '职务'), ['经理', '主任', ''])
+      assert.deepEqual(await columnTexts(screen, '岗位'), ['文员', '会计', ''])
 
       await menuEntry(t, screen, 'menu-other', '人员调动查询')
       const history = dialog(t, '人员调动信息')

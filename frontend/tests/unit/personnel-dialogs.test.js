@@ -1,7 +1,7 @@
 import { describe, it, expect, vi, beforeEach, afterEach } from 'vitest'
 import { mount } from '@vue/test-utils'
 import { installBridge, removeBridge } from './fakeBridge'
-import { global, settle, button, click, dblclick, visibleDialog, parsedCalls } from './baseset-screen-support'
+import { global, settle, button, click, dblclick, type, visibleDialog, parsedCalls } from './baseset-screen-support'
 
 const ui = vi.hoisted(() => ({ shown: [] }))
 vi.mock('@/plugins/modal', () => ({
@@ -56,21 +56,52 @@ describe('transfer and resignation dialogs', () => {
     expect(item.querySelector('input').value).toBe('2025-03-10')
   })
 
-  it('a transfer sends the row as before and the form as after; an empty trade stays empty', async () => {
+  const keptAfter = (p) => ({ newProfessional: p.professional, newPosition: p.position, newJobtitle: p.jobtitle, newTrade: p.trade })
+
+  it('a transfer opens with the person’s title, position, post and trade as after, so a move of department alone keeps them', async () => {
     const { calls } = installBridge(() => ({ code: 200, msg: '成功', rows: [], total: 0 }))
     wrapper = mount(await load('baseInfoTransferModule'), { global, attachTo: document.body })
     wrapper.vm.showModal([person, { ...person, bid: '008' }])
     await settle()
     const dialog = visibleDialog('人员调动')
     expect(dialog.textContent).toContain('调动前信息')
-    const department = dialog.querySelector('.field-newDepartment input')
-    department.value = '生产部'
-    department.dispatchEvent(new Event('input', { bubbles: true }))
+    expect(dialog.querySelector('.field-newDepartment input').value).toBe('')
+    await type(dialog.querySelector('.field-newDepartment input'), '生产部')
     await click(button(dialog, '保 存'))
     const [sent] = parsedCalls(calls, 'POST:/rsda/baseinfo/transfer')
-    expect(sent.body).toMatchObject({ bid: '007', oldDepartment: '办公室', newDepartment: '生产部', oldTrade: '正式工', newTrade: '', oldJobtitle: '文员', remark: '' })
+    expect(sent.body).toEqual({
+      bid: '007',
+      transferDate: sent.body.transferDate,
+      oldDepartment: '办公室',
+      newDepartment: '生产部',
+      oldProfessional: '工程师',
+      oldPosition: '经理',
+      oldJobtitle: '文员',
+      oldTrade: '正式工',
+      ...keptAfter(person),
+      remark: ''
+    })
     expect(ui.shown).toContainEqual(['success', '人员调动保存成功！'])
     expect(wrapper.emitted('handleOk')).toHaveLength(1)
+  })
+
+  it('a batch transfer that moves the department only sends each person’s own title, position, post and trade', async () => {
+    const { calls } = installBridge(() => ({ code: 200, msg: '成功', rows: [], total: 0 }))
+    const other = { ...person, id: 4, bid: '008', professional: '', position: '主任', jobtitle: '会计', trade: null }
+    wrapper = mount(await load('baseInfoBatchTransferModule'), { global, attachTo: document.body })
+    wrapper.vm.showModal([person, other])
+    await settle()
+    const dialog = visibleDialog('批量人员调动')
+    // the shared form starts empty: the people's values differ
+    expect([...dialog.querySelectorAll('.el-form-item input')].slice(1, 6).map((i) => i.value)).toEqual(['', '', '', '', ''])
+    await type(dialog.querySelector('.field-newDepartment input'), '生产部')
+    await click(button(dialog, '保 存'))
+    const [sent] = parsedCalls(calls, 'POST:/rsda/baseinfo/batchTransfer')
+    expect(sent.body.transferList.map((e) => [e.bid, e.newDepartment, e.newProfessional, e.newPosition, e.newJobtitle, e.newTrade])).toEqual([
+      ['007', '生产部', '工程师', '经理', '文员', '正式工'],
+      ['008', '生产部', '', '主任', '会计', '']
+    ])
+    expect(ui.shown).toContainEqual(['success', '批量调动保存成功！'])
   })
 
   it('a refused batch resignation keeps the dialog with its own notice after the server’s', async () => {

@@ -194,6 +194,25 @@ export function photosToRemove({ isNew, saved, picture, formReference, storedRef
 
 // ---- transfers and resignations ----
 
+// The "after" fields of a transfer that keep the person's value unless the
+// user changes them, with the person's field of each: the program stores an
+// empty value as sent, which would erase the field.
+const keptTransferFields = {
+  newProfessional: 'professional',
+  newPosition: 'position',
+  newJobtitle: 'jobtitle',
+  newTrade: 'trade'
+}
+
+// The transfer form for one person: each kept field left empty takes the
+// person's own value (the single dialog opens with them, the batch fills
+// each person's entry with them).
+export function withKeptValues(form, row) {
+  const filled = { ...form }
+  for (const [key, field] of Object.entries(keptTransferFields)) if (!filled[key]) filled[key] = row[field] ?? ''
+  return filled
+}
+
 // What a transfer sends for one person: the row's values before, the form's after.
 export function transferRequest(row, form) {
   return {
