@@ -633,8 +633,11 @@ export const tests = [
       await waitMessage(t, '删除成功！')
       await settled(t)
       assert.deepEqual(await columnTexts(history, '编号'), ['T03', 'T02'])
+      // closing the history shows the list as the undo left it, without 刷新显示
       await history.locator('.toolbar button:has-text("关闭")').click()
-      await searchList(t, screen, 'T0')
+      await history.waitFor({ state: 'hidden' })
+      await rowOf(screen, 'T01').filter({ hasText: '技术部' }).waitFor()
+      await settled(t)
       assert.deepEqual(await columnTexts(screen, '部门'), ['技术部', '销售部', '销售部'])
       await removePeople(t, 'T')
     }
@@ -696,8 +699,11 @@ export const tests = [
       await settled(t)
       // the row of Q02 is listed with each person who bears the number
       assert.deepEqual(await columnTexts(history, '编号'), ['Q02', 'Q02', 'Q01'])
+      // closing the history lists the person back in service, without 刷新显示
       await history.locator('.toolbar button:has-text("关闭")').click()
-      await searchList(t, screen, 'Q0')
+      await history.waitFor({ state: 'hidden' })
+      await rowOf(screen, '辛三').waitFor()
+      await settled(t)
       assert.deepEqual(await columnTexts(screen, '姓名'), ['辛三', '新辛二'])
 
       // the archive lists only resigned people, whatever the search
@@ -738,6 +744,65 @@ export const tests = [
       assert.deepEqual(left, ['Q02'])
       await archive.locator('.toolbar button:has-text("关闭")').click()
       await removePeople(t, 'Q')
+    }
+  ],
+  [
+    'personnel: the open 基础档案 tab, shown again, has the tree, rows and headers of a department and a position renamed and a caption changed on other screens',
+    // on a copy of the app folder: the captions and names change for every list
+    { ...personnel, appFolder: () => {} },
+    async (t) => {
+      await begin(t)
+      await addDepartments(t, [['R技术部', null]])
+      await ensureEntry(t, 'position', 'R主管')
+      await addPeople(t, [person('R01', '癸一', { department: 'R技术部', position: 'R主管' })])
+      const screen = await openPersonnel(t)
+      await searchList(t, screen, 'R01')
+      assert.deepEqual([await columnTexts(screen, '部门'), await columnTexts(screen, '职务')], [['R技术部'], ['R主管']])
+      // every screen below is reached through the menu and the tags, in the same page
+      await t.page.evaluate(() => (window.__samePage = true))
+      const sideMenu = async (group, title) => {
+        await t.page.locator(`.sidebar-container .el-sub-menu__title:has-text("${group}")`).click()
+        await t.page.locator(`.sidebar-container .el-menu-item:has-text("${title}")`).click()
+        await t.page.locator(`.tags-view-item:has-text("${title}")`).waitFor()
+        await settled(t)
+      }
+      const main = t.page.locator('.app-main')
+
+      await sideMenu('基础设置', '部门设置')
+      const dept = main.locator('tr.el-table__row').filter({ has: t.page.locator('td:first-child .cell:text-is("R技术部")') })
+      await dept.locator('button:has-text("修改")').click()
+      const deptEdit = dialog(t, '修改部门')
+      await deptEdit.locator('input[placeholder="请输入部门名称"]').fill('R研发部')
+      await deptEdit.locator('button:has-text("确 定")').click()
+      await waitMessage(t, '修改成功')
+      await deptEdit.waitFor({ state: 'hidden' })
+
+      await sideMenu('基础设置', '职务类型')
+      await main.locator('tr.el-table__row:has-text("R主管") button:has-text("修改")').click()
+      const posEdit = dialog(t, '修改职务类型')
+      await posEdit.locator('input').fill('R总监')
+      await posEdit.locator('button:has-text("确 定")').click()
+      await waitMessage(t, '职务类型修改成功')
+      await posEdit.waitFor({ state: 'hidden' })
+
+      await sideMenu('系统管理', '项目名称设置')
+      await main.locator('.custom-table tr.el-table__row').filter({ has: t.page.locator('td .cell:text-is("职务")') }).locator('.row-edit').click()
+      const caption = t.page.locator('.custom-dialog')
+      await caption.locator('.field-newName input').waitFor()
+      await caption.locator('.field-newName input').fill('现任职务')
+      await caption.locator('.custom-submit').click()
+      await waitMessage(t, '项目名称修改成功')
+
+      await t.page.locator('.tags-view-item:has-text("基础档案")').click()
+      await screen.locator('.baseinfo-table th', { hasText: '现任职务' }).waitFor()
+      await settled(t)
+      assert.equal(await t.page.evaluate(() => window.__samePage), true, 'no reload of the page')
+      assert.deepEqual([await columnTexts(screen, '部门'), await columnTexts(screen, '现任职务')], [['R研发部'], ['R总监']])
+      assert.equal(await screen.locator('.category-tree .tree-node span:text-is("R技术部")').count(), 0)
+      await (await treeNode(screen, 'R研发部')).waitFor()
+      await (await treeNode(screen, '现任职务')).locator('.el-tree-node__expand-icon').click()
+      await (await treeNode(screen, 'R总监')).waitFor()
+      await t.screenshot('personnel-shown-again')
     }
   ],
   [

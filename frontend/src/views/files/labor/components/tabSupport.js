@@ -88,11 +88,15 @@ export function useTabList(fetch, listPerm = '') {
   const { rows, total, loading, getList: load } = usePagedList(fetch)
   const selectedRows = ref([])
   const tableRef = ref()
+  let shown = false
   // the mask shows from the permission query on
   async function getList() {
     loading.value = true
     try {
-      if (!listPerm || (await checkActionPermission(listPerm))) await load()
+      if (!listPerm || (await checkActionPermission(listPerm))) {
+        shown = true
+        await load()
+      }
     } finally {
       loading.value = false
     }
@@ -101,5 +105,12 @@ export function useTabList(fetch, listPerm = '') {
     if (tableRef.value) tableRef.value.clearSelection()
     selectedRows.value = []
   }
-  return { rows, total, loading, getList, selectedRows, tableRef, clearSelection }
+  // The page again, selection cleared, once the tab has shown one: for a
+  // screen shown again after its data changed elsewhere.
+  function reloadShown() {
+    if (!shown) return
+    clearSelection()
+    getList()
+  }
+  return { rows, total, loading, getList, selectedRows, tableRef, clearSelection, reloadShown }
 }
