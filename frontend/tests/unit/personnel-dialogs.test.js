@@ -1,4 +1,4 @@
-import { describe, it, expect, vi, beforeEach, afterEach } from 'vitest'
+import { describe, it, expect, vi, beforeAll, beforeEach, afterEach } from 'vitest'
 import { mount } from '@vue/test-utils'
 import { installBridge, removeBridge } from './fakeBridge'
 import { global, settle, button, click, dblclick, type, visibleDialog, parsedCalls } from './baseset-screen-support'
@@ -35,6 +35,10 @@ async function load(name) {
 const person = { id: 3, bid: '007', name: '张三', employDate: '2020-01-01', department: '办公室', professional: '工程师', position: '经理', jobtitle: '文员', trade: '正式工', avatar: '' }
 
 describe('transfer and resignation dialogs', () => {
+  // their first import builds the dialogs and all they use, which on a busy
+  // machine alone outlasts a test's time
+  beforeAll(() => Promise.all(['baseInfoTransferModule', 'baseInfoBatchTransferModule', 'baseInfoResignModule', 'baseInfoBatchResignModule'].map(load)), 60000)
+
   // 07:30 in Beijing is 23:30 of the day before in UTC
   const morning = new Date('2025-03-10T07:30:00+08:00')
 
