@@ -8,6 +8,7 @@ import { tmpdir } from 'node:os'
 import { dirname, join } from 'node:path'
 import { startTestHost } from './harness.mjs'
 import { begin, call, switchUser, confirmBox, dialog, waitMessage, tableRows } from './baseset-support.mjs'
+import { openFromMenu } from './session.mjs'
 
 const adminPassword = process.env.CORVEX_ADMIN_PASSWORD || 'Corvex#Test2026'
 const host = { testhostOnly: true }
@@ -30,9 +31,7 @@ function onOwnHost(body) {
 }
 
 async function openScreen(t, title) {
-  await t.page.locator('.sidebar-container .el-sub-menu__title:has-text("数据维护")').click()
-  await t.page.locator(`.sidebar-container .el-menu-item:has-text("${title}")`).click()
-  await t.page.locator(`.tags-view-item:has-text("${title}")`).waitFor()
+  await openFromMenu(t, '数据维护', title)
 }
 
 // A role opening the given menus and an account holding it, made as the administrator.
@@ -281,18 +280,13 @@ export const tests = [
       await ok('POST:/rsda/labor/addLabors', { bid: 'C01', contractNumber: 'C-1', signDate: '2024-01-01', effectiveDate: '2024-01-01', expiryDate: '2099-01-01', fileList: [] })
       await t.page.evaluate(() => (window.__samePage = true))
       const main = t.page.locator('.app-main')
-      const sideMenu = async (group, title) => {
-        await t.page.locator(`.sidebar-container .el-sub-menu__title:has-text("${group}")`).click()
-        await t.page.locator(`.sidebar-container .el-menu-item:has-text("${title}")`).click()
-        await t.page.locator(`.tags-view-item:has-text("${title}")`).waitFor()
-      }
       const treeNode = (label) => main.locator('.category-tree .el-tree-node__content', { has: t.page.locator(`.tree-node span:text-is("${label}")`) })
 
-      await sideMenu('人事档案', '工伤情况')
+      await openFromMenu(t, '人事档案', '工伤情况')
       await main.locator('.record-table td:has-text("C车间")').waitFor()
-      await sideMenu('人事档案', '劳动合同')
+      await openFromMenu(t, '人事档案', '劳动合同')
       await main.locator('.contract-table td:has-text("C-1")').waitFor()
-      await sideMenu('人事档案', '基础档案')
+      await openFromMenu(t, '人事档案', '基础档案')
       await treeNode('民族').locator('.el-tree-node__expand-icon').click()
       await treeNode('C族').waitFor()
 

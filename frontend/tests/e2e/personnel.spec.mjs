@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict'
 import { existsSync, readdirSync } from 'node:fs'
 import { join } from 'node:path'
-import { adminPassword, begin, call, confirmBox, dialog, png, switchUser, waitMessage, writeFile, writeWorkbook } from './session.mjs'
+import { adminPassword, begin, call, confirmBox, dialog, openFromMenu, png, switchUser, waitMessage, writeFile, writeWorkbook } from './session.mjs'
 import { addDepartments } from './baseset-support.mjs'
 import { addPeople, columnTexts, downloaded, menuEntry, openPersonnel, person, personnel, removePeople, rowOf, settled } from './personnel-support.mjs'
 
@@ -761,29 +761,24 @@ export const tests = [
       // every screen below is reached through the menu and the tags, in the same page
       await t.page.evaluate(() => (window.__samePage = true))
       const sideMenu = async (group, title) => {
-        await t.page.locator(`.sidebar-container .el-sub-menu__title:has-text("${group}")`).click()
-        await t.page.locator(`.sidebar-container .el-menu-item:has-text("${title}")`).click()
-        await t.page.locator(`.tags-view-item:has-text("${title}")`).waitFor()
+        await openFromMenu(t, group, title)
         await settled(t)
       }
       const main = t.page.locator('.app-main')
 
-      await sideMenu('基础设置', '部门设置')
-      const dept = main.locator('tr.el-table__row').filter({ has: t.page.locator('td:first-child .cell:text-is("R技术部")') })
-      await dept.locator('button:has-text("修改")').click()
-      const deptEdit = dialog(t, '修改部门')
-      await deptEdit.locator('input[placeholder="请输入部门名称"]').fill('R研发部')
-      await deptEdit.locator('button:has-text("确 定")').click()
-      await waitMessage(t, '修改成功')
-      await deptEdit.waitFor({ state: 'hidden' })
-
-      await sideMenu('基础设置', '职务类型')
-      await main.locator('tr.el-table__row:has-text("R主管") button:has-text("修改")').click()
-      const posEdit = dialog(t, '修改职务类型')
-      await posEdit.locator('input').fill('R总监')
-      await posEdit.locator('button:has-text("确 定")').click()
-      await waitMessage(t, '职务类型修改成功')
-      await posEdit.waitFor({ state: 'hidden' })
+      // renames the entry of a row through its screen's edit dialog
+      const rename = async (title, row, dialogTitle, input, name, done) => {
+        await sideMenu('基础设置', title)
+        await row.locator('button:has-text("修改")').click()
+        const edit = dialog(t, dialogTitle)
+        await edit.locator(input).fill(name)
+        await edit.locator('button:has-text("确 定")').click()
+        await waitMessage(t, done)
+        await edit.waitFor({ state: 'hidden' })
+      }
+      const deptRow = main.locator('tr.el-table__row').filter({ has: t.page.locator('td:first-child .cell:text-is("R技术部")') })
+      await rename('部门设置', deptRow, '修改部门', 'input[placeholder="请输入部门名称"]', 'R研发部', '修改成功')
+      await rename('职务类型', main.locator('tr.el-table__row:has-text("R主管")'), '修改职务类型', 'input', 'R总监', '职务类型修改成功')
 
       await sideMenu('系统管理', '项目名称设置')
       await main.locator('.custom-table tr.el-table__row').filter({ has: t.page.locator('td .cell:text-is("职务")') }).locator('.row-edit').click()

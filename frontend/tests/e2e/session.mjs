@@ -146,6 +146,16 @@ export function writeFile(name, text) {
   return path
 }
 
+// Opens a screen through the sidebar: its group (unless it is open), then its
+// entry; resolves when its tag shows. The page stays the same page, so the
+// screens visited stay alive in it.
+export async function openFromMenu(t, group, title) {
+  const entry = t.page.locator(`.sidebar-container .el-menu-item:has-text("${title}")`)
+  if (!(await entry.isVisible())) await t.page.locator(`.sidebar-container .el-sub-menu__title:has-text("${group}")`).click()
+  await entry.click()
+  await t.page.locator(`.tags-view-item:has-text("${title}")`).waitFor()
+}
+
 // The open dialog of that title (a closed one may stay in the page).
 export function dialog(t, title) {
   return t.page.locator('.el-dialog:visible').filter({ has: t.page.locator(`.el-dialog__title:text-is("${title}")`) })
