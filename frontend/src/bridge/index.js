@@ -1,5 +1,6 @@
 // The only module that knows the JavaScript names of the bridge the shell puts
 // into the page (the native window and the test host provide the same object).
+import { noteAnswer } from '@/utils/dataVersions'
 
 function bound() {
   return typeof window !== 'undefined' ? window.corvexBridge : undefined
@@ -12,8 +13,12 @@ export function hasBridge() {
   return !!b && typeof b.ApiCall === 'function'
 }
 
-export function apiCall(route, body) {
-  return bound().ApiCall(route, body)
+// Every call of the page passes here, so every write that succeeds raises the
+// versions of the data it changed (see dataVersions).
+export async function apiCall(route, body) {
+  const text = await bound().ApiCall(route, body)
+  noteAnswer(route, text)
+  return text
 }
 
 export function quitApp() {

@@ -86,3 +86,8 @@ export function openAfter(flag, target, call) {
     if (target.value) call(target.value)
   }, 100)
 }
+
+// Today's date where the user is, as the date fields take it.
+export function todayText(now = new Date()) {
+  return parseTime(now, '{y}-{m}-{d}')
+}

@@ -21,3 +21,8 @@ export function usePagedList(fetch) {
   }
   return { rows, total, loading, getList }
 }
+
+// The running number of a row across pages: (pageNum − 1) × pageSize + its place + 1.
+export function rowNumber(query, index) {
+  return (query.pageNum - 1) * query.pageSize + index + 1
+}

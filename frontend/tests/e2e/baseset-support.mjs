@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict'
 import { admin } from './backend.mjs'
 import { makeBasesetFake, basesetMenu } from './baseset-fake.mjs'
-import { real, adminPassword, call, begin as login } from './session.mjs'
+import { real, adminPassword, call, begin as login, openFromMenu } from './session.mjs'
 
 export {
   real,
@@ -99,7 +99,5 @@ export async function addDepartments(t, list) {
 }
 
 export async function openMenu(t, title) {
-  await t.page.locator('.sidebar-container .el-sub-menu__title:has-text("基础设置")').click()
-  await t.page.locator(`.sidebar-container .el-menu-item:has-text("${title}")`).click()
-  await t.page.locator(`.tags-view-item:has-text("${title}")`).waitFor()
+  await openFromMenu(t, '基础设置', title)
 }

@@ -8,6 +8,7 @@ import { tmpdir } from 'node:os'
 import { dirname, join } from 'node:path'
 import { startTestHost } from './harness.mjs'
 import { begin, call, switchUser, confirmBox, dialog, waitMessage, tableRows } from './baseset-support.mjs'
+import { openFromMenu } from './session.mjs'
 
 const adminPassword = process.env.CORVEX_ADMIN_PASSWORD || 'Corvex#Test2026'
 const host = { testhostOnly: true }
@@ -30,13 +31,7 @@ function onOwnHost(body) {
 }
 
 async function openScreen(t, title) {
-  // After a reload on one of its screens the sub-menu is open already, and a
-  // click on its title would close it again.
-  const folder = t.page.locator('.sidebar-container .el-sub-menu', { has: t.page.locator('.el-sub-menu__title:has-text("数据维护")') })
-  await folder.locator('.el-sub-menu__title').waitFor()
-  if (!(await folder.evaluate((el) => el.classList.contains('is-opened')))) await folder.locator('.el-sub-menu__title').click()
-  await t.page.locator(`.sidebar-container .el-menu-item:has-text("${title}")`).click()
-  await t.page.locator(`.tags-view-item:has-text("${title}")`).waitFor()
+  await openFromMenu(t, '数据维护', title)
 }
 
 // A role opening the given menus and an account holding it, made as the administrator.
@@ -271,6 +266,50 @@ export const tests = [
       await t.page.waitForFunction(() => location.hash.startsWith('#/login'))
       await t.page.locator('.login-form, form').first().waitFor()
       await t.screenshot('database-clear-accounts-login')
+    })
+  ],
+  [
+    'database: a list screen already open drops the rows of a kind cleared since, and the personnel tree the cleared dictionary, when shown again',
+    host,
+    onOwnHost(async (t) => {
+      await begin(t)
+      const ok = async (route, body) => assert.equal((await call(t, route, body)).code, 200, route)
+      await ok('POST:/baseset/nation/addNation', { nation: 'C族' })
+      await ok('POST:/rsda/baseinfo/addBaseInfo', { bid: 'C01', name: '清一', sex: '男', nation: 'C族', createTime: '2025-01-02', hksfgk: false, sflz: false })
+      await ok('POST:/rsda/occupationInjury/addOccupationInjury', { bid: 'C01', injuryDate: '2026-04-11 09:00:00', injuryPlace: 'C车间', accidentSummary: '扭伤', fileList: [] })
+      await ok('POST:/rsda/labor/addLabors', { bid: 'C01', contractNumber: 'C-1', signDate: '2024-01-01', effectiveDate: '2024-01-01', expiryDate: '2099-01-01', fileList: [] })
+      await t.page.evaluate(() => (window.__samePage = true))
+      const main = t.page.locator('.app-main')
+      const treeNode = (label) => main.locator('.category-tree .el-tree-node__content', { has: t.page.locator(`.tree-node span:text-is("${label}")`) })
+
+      await openFromMenu(t, '人事档案', '工伤情况')
+      await main.locator('.record-table td:has-text("C车间")').waitFor()
+      await openFromMenu(t, '人事档案', '劳动合同')
+      await main.locator('.contract-table td:has-text("C-1")').waitFor()
+      await openFromMenu(t, '人事档案', '基础档案')
+      await treeNode('民族').locator('.el-tree-node__expand-icon').click()
+      await treeNode('C族').waitFor()
+
+      await openScreen(t, '数据清理')
+      await main.locator('.kind-isOccupationInjury').click()
+      await main.locator('.kind-isLabor').click()
+      await main.locator('.kind-isNation').click()
+      await main.locator('button.clear-kinds').click()
+      await confirmBox(t)
+      await waitMessage(t, '数据清除成功')
+
+      await t.page.locator('.tags-view-item:has-text("工伤情况")').click()
+      await main.locator('.record-table .el-table__empty-text').waitFor()
+      assert.equal(await main.locator('.record-table td:has-text("C车间")').count(), 0)
+      await t.screenshot('database-cleared-list-shown-again')
+      await t.page.locator('.tags-view-item:has-text("劳动合同")').click()
+      await main.locator('.contract-table .el-table__empty-text').waitFor()
+      await t.page.locator('.tags-view-item:has-text("基础档案")').click()
+      await main.locator('.baseinfo-table td:has-text("C01")').waitFor()
+      await treeNode('C族').waitFor({ state: 'detached' })
+      // the category has no entries left
+      await treeNode('民族').locator('.el-tree-node__expand-icon.is-leaf').waitFor({ state: 'attached' })
+      assert.equal(await t.page.evaluate(() => window.__samePage), true, 'no reload of the page')
     })
   ],
   [

@@ -179,6 +179,11 @@ export const tests = [
       assert.ok(await t.page.evaluate(() => !!document.activeElement.closest('.field-bid')), 'the focus is back on the number')
       await editor.locator('.field-bid input').press('Enter')
       await t.page.waitForFunction(() => document.querySelector('.contract-edit-dialog .field-name input').value === '张一')
+      // Esc, like a click outside, keeps what was typed
+      await t.page.keyboard.press('Escape')
+      await t.page.waitForTimeout(600)
+      assert.ok(await editor.isVisible(), 'Esc leaves the dialog open')
+      assert.equal(await editor.locator('.field-contractNumber input').inputValue(), 'KA-1')
       assert.equal(await editor.locator('.field-department input').inputValue(), '办公室')
       assert.equal(await editor.locator('.field-jobtitle input').inputValue(), '文员')
 

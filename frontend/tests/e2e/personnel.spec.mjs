@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict'
 import { existsSync, readdirSync } from 'node:fs'
 import { join } from 'node:path'
-import { adminPassword, begin, call, confirmBox, dialog, png, switchUser, waitMessage, writeFile, writeWorkbook } from './session.mjs'
+import { adminPassword, begin, call, confirmBox, dialog, openFromMenu, png, switchUser, waitMessage, writeFile, writeWorkbook } from './session.mjs'
 import { addDepartments } from './baseset-support.mjs'
 import { addPeople, columnTexts, downloaded, grant, menuEntry, openPersonnel, person, personnel, removePeople, rowOf, settled } from './personnel-support.mjs'
 
@@ -289,7 +289,16 @@ export const tests = [
         await editor.waitFor()
         await t.page.waitForFunction(() => document.activeElement && document.activeElement.closest('.field-bid'))
         assert.equal(await field(editor, 'bid').inputValue(), '9001')
+        // registered and joining today; the birth and first-work dates wait for the person's own
+        const day = await today(t)
+        const dates = async () => Promise.all(['createTime', 'employDate', 'birthDate', 'jobDate'].map((key) => field(editor, key).inputValue()))
+        assert.deepEqual(await dates(), [day, day, '', ''])
         await field(editor, 'name').fill('张三')
+        // Esc, like a click outside, keeps what was typed
+        await t.page.keyboard.press('Escape')
+        await t.page.waitForTimeout(600)
+        assert.ok(await editor.isVisible(), 'Esc leaves the dialog open')
+        assert.equal(await field(editor, 'name').inputValue(), '张三')
         await field(editor, 'codeId').fill('11010519491231002x')
         await field(editor, 'codeId').press('Tab')
         assert.equal(await field(editor, 'codeId').inputValue(), '11010519491231002X')
@@ -301,6 +310,7 @@ export const tests = [
         await waitMessage(t, '档案资料新增成功')
         // the dialog stays for the next person, with the next number
         await t.page.waitForFunction(() => document.querySelector('.field-bid input').value === '9002')
+        assert.deepEqual(await dates(), [day, day, '', ''])
         await field(editor, 'name').fill('李四')
         await field(editor, 'codeId').fill('110105194912310021')
         await field(editor, 'codeId').press('Tab')
@@ -318,6 +328,9 @@ export const tests = [
         assert.ok(storedPhotos('9001_').length === 1)
         const second = (await call(t, 'GET:/rsda/baseinfo/list', { pageNum: 1, pageSize: 10, bid: '9002' })).rows[0]
         assert.equal(second.codeId, '110105194912310021')
+        // a wrong identity number gives no birth date: saved without one, and without a first-work date
+        assert.deepEqual([second.birthDate, second.jobDate, second.gl], [null, null, 0])
+        assert.deepEqual([second.createTime, second.employDate], [day, day])
 
         // a new photo, then 取 消: the upload goes, the stored photo stays
         const edit = await cancelNewPhoto(t, screen, '9001', [40, 40, 200], (row) => row.dblclick())
@@ -568,9 +581,9 @@ export const tests = [
       await removePeople(t, 'T')
       await ensureEntry(t, 'trade', '正式工')
       await addPeople(t, [
-        person('T01', '庚一', { department: '技术部', position: '经理' }),
-        person('T02', '庚二', { department: '生产部' }),
-        person('T03', '庚三', { department: '生产部' })
+        person('T01', '庚一', { department: '技术部', position: '经理', jobtitle: '文员' }),
+        person('T02', '庚二', { department: '生产部', position: '主任', jobtitle: '会计' }),
+        person('T03', '庚三', { department: '生产部', trade: '临时工' })
       ])
       const screen = await openPersonnel(t)
       await searchList(t, screen, 'T0')
@@ -584,6 +597,9 @@ export const tests = [
       assert.ok((await single.locator('table.before').textContent()).includes('技术部'))
       assert.equal(await single.locator('.el-form-item:has-text("调动日期") input').inputValue(), await today(t))
       await t.page.waitForFunction(() => document.activeElement && document.activeElement.closest('.field-newDepartment'))
+      // the after fields start as the person is, so what is not changed stays
+      const after = (key) => single.locator(`.field-${key} .el-select__wrapper`).innerText()
+      assert.deepEqual(await Promise.all(['newProfessional', 'newPosition', 'newJobtitle', 'newTrade'].map(after)), ['', '经理', '文员', ''])
       await single.locator('.field-newDepartment input').fill('财务部')
       await pick(t, single, 'field-newTrade', '选择工种类型  (可在表格内双击行选取)', '正式工')
       await t.screenshot('personnel-transfer')
@@ -591,7 +607,9 @@ export const tests = [
       await waitMessage(t, '人员调动保存成功！')
       await settled(t)
       assert.deepEqual(await columnTexts(screen, '部门'), ['财务部', '生产部', '生产部'])
-      assert.deepEqual(await columnTexts(screen, '工种'), ['正式工', '', ''])
+      assert.deepEqual(await columnTexts(screen, '工种'), ['正式工', '', '临时工'])
+      assert.deepEqual(await columnTexts(screen, '职务'), ['经理', '主任', ''])
+      assert.deepEqual(await columnTexts(screen, '岗位'), ['文员', '会计', ''])
 
       await rowOf(screen, 'T02').locator('.el-checkbox').click()
       await rowOf(screen, 'T03').locator('.el-checkbox').click()
@@ -600,11 +618,16 @@ export const tests = [
       const batch = dialog(t, '批量人员调动')
       await batch.waitFor()
       assert.deepEqual(await columnTexts(batch, '编号'), ['T02', 'T03'])
+      // what the batch leaves empty stays each person's own; what it sets goes to both
       await batch.locator('.field-newDepartment input').fill('销售部')
+      await pick(t, batch, 'field-newTrade', '选择工种类型  (可在表格内双击行选取)', '正式工')
       await batch.locator('button:has-text("保 存")').click()
       await waitMessage(t, '批量调动保存成功！')
       await settled(t)
       assert.deepEqual(await columnTexts(screen, '部门'), ['财务部', '销售部', '销售部'])
+      assert.deepEqual(await columnTexts(screen, '工种'), ['正式工', '正式工', '正式工'])
+      assert.deepEqual(await columnTexts(screen, '职务'), ['经理', '主任', ''])
+      assert.deepEqual(await columnTexts(screen, '岗位'), ['文员', '会计', ''])
 
       await menuEntry(t, screen, 'menu-other', '人员调动查询')
       const history = dialog(t, '人员调动信息')
@@ -625,8 +648,11 @@ export const tests = [
       await waitMessage(t, '删除成功！')
       await settled(t)
       assert.deepEqual(await columnTexts(history, '编号'), ['T03', 'T02'])
+      // closing the history shows the list as the undo left it, without 刷新显示
       await history.locator('.toolbar button:has-text("关闭")').click()
-      await searchList(t, screen, 'T0')
+      await history.waitFor({ state: 'hidden' })
+      await rowOf(screen, 'T01').filter({ hasText: '技术部' }).waitFor()
+      await settled(t)
       assert.deepEqual(await columnTexts(screen, '部门'), ['技术部', '销售部', '销售部'])
       await removePeople(t, 'T')
     }
@@ -689,8 +715,11 @@ export const tests = [
       // the row of Q02 is listed once, with the person in service who bears the number now
       assert.deepEqual(await columnTexts(history, '编号'), ['Q02', 'Q01'])
       assert.deepEqual(await columnTexts(history, '姓名'), ['新辛二', '辛一'])
+      // closing the history lists the person back in service, without 刷新显示
       await history.locator('.toolbar button:has-text("关闭")').click()
-      await searchList(t, screen, 'Q0')
+      await history.waitFor({ state: 'hidden' })
+      await rowOf(screen, '辛三').waitFor()
+      await settled(t)
       assert.deepEqual(await columnTexts(screen, '姓名'), ['辛三', '新辛二'])
 
       // the archive lists only resigned people, whatever the search
@@ -731,6 +760,60 @@ export const tests = [
       assert.deepEqual(left, ['Q02'])
       await archive.locator('.toolbar button:has-text("关闭")').click()
       await removePeople(t, 'Q')
+    }
+  ],
+  [
+    'personnel: the open 基础档案 tab, shown again, has the tree, rows and headers of a department and a position renamed and a caption changed on other screens',
+    // on a copy of the app folder: the captions and names change for every list
+    { ...personnel, appFolder: () => {} },
+    async (t) => {
+      await begin(t)
+      await addDepartments(t, [['R技术部', null]])
+      await ensureEntry(t, 'position', 'R主管')
+      await addPeople(t, [person('R01', '癸一', { department: 'R技术部', position: 'R主管' })])
+      const screen = await openPersonnel(t)
+      await searchList(t, screen, 'R01')
+      assert.deepEqual([await columnTexts(screen, '部门'), await columnTexts(screen, '职务')], [['R技术部'], ['R主管']])
+      // every screen below is reached through the menu and the tags, in the same page
+      await t.page.evaluate(() => (window.__samePage = true))
+      const sideMenu = async (group, title) => {
+        await openFromMenu(t, group, title)
+        await settled(t)
+      }
+      const main = t.page.locator('.app-main')
+
+      // renames the entry of a row through its screen's edit dialog
+      const rename = async (title, row, dialogTitle, input, name, done) => {
+        await sideMenu('基础设置', title)
+        await row.locator('button:has-text("修改")').click()
+        const edit = dialog(t, dialogTitle)
+        await edit.locator(input).fill(name)
+        await edit.locator('button:has-text("确 定")').click()
+        await waitMessage(t, done)
+        await edit.waitFor({ state: 'hidden' })
+      }
+      const deptRow = main.locator('tr.el-table__row').filter({ has: t.page.locator('td:first-child .cell:text-is("R技术部")') })
+      await rename('部门设置', deptRow, '修改部门', 'input[placeholder="请输入部门名称"]', 'R研发部', '修改成功')
+      await rename('职务类型', main.locator('tr.el-table__row:has-text("R主管")'), '修改职务类型', 'input', 'R总监', '职务类型修改成功')
+
+      await sideMenu('系统管理', '项目名称设置')
+      await main.locator('.custom-table tr.el-table__row').filter({ has: t.page.locator('td .cell:text-is("职务")') }).locator('.row-edit').click()
+      const caption = t.page.locator('.custom-dialog')
+      await caption.locator('.field-newName input').waitFor()
+      await caption.locator('.field-newName input').fill('现任职务')
+      await caption.locator('.custom-submit').click()
+      await waitMessage(t, '项目名称修改成功')
+
+      await t.page.locator('.tags-view-item:has-text("基础档案")').click()
+      await screen.locator('.baseinfo-table th', { hasText: '现任职务' }).waitFor()
+      await settled(t)
+      assert.equal(await t.page.evaluate(() => window.__samePage), true, 'no reload of the page')
+      assert.deepEqual([await columnTexts(screen, '部门'), await columnTexts(screen, '现任职务')], [['R研发部'], ['R总监']])
+      assert.equal(await screen.locator('.category-tree .tree-node span:text-is("R技术部")').count(), 0)
+      await (await treeNode(screen, 'R研发部')).waitFor()
+      await (await treeNode(screen, '现任职务')).locator('.el-tree-node__expand-icon').click()
+      await (await treeNode(screen, 'R总监')).waitFor()
+      await t.screenshot('personnel-shown-again')
     }
   ],
   [

@@ -310,6 +310,11 @@ export const tests = [
         const d = await openAdd(t, screen, s)
         if (s.key !== 'training') await choosePerson(d, 'S01', '孙一')
         await s.fill(t, d, 1, texts[0])
+        // Esc, like a click outside, keeps what was typed
+        await t.page.keyboard.press('Escape')
+        await t.page.waitForTimeout(600)
+        assert.ok(await d.isVisible(), s.key + ': Esc leaves the dialog open')
+        assert.equal(await d.locator(`.field-${s.text} input`).first().inputValue(), texts[0], s.key + ': with its text')
         await save(t, d, s.saved[0])
         assert.ok(await d.isVisible(), s.key + ': the dialog stays open after an add')
         const first = s.key === 'training' ? 'trainingId' : 'bid'

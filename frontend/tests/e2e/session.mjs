@@ -146,6 +146,19 @@ export function writeFile(name, text) {
   return path
 }
 
+// Opens a screen through the sidebar: its group (unless it is open), then its
+// entry; resolves when its tag shows. The page stays the same page, so the
+// screens visited stay alive in it.
+export async function openFromMenu(t, group, title) {
+  // After a reload on one of its screens the sub-menu is open already, and a
+  // click on its title would close it again.
+  const folder = t.page.locator('.sidebar-container .el-sub-menu', { has: t.page.locator(`.el-sub-menu__title:has-text("${group}")`) })
+  await folder.locator('.el-sub-menu__title').first().waitFor()
+  if (!(await folder.first().evaluate((el) => el.classList.contains('is-opened')))) await folder.locator('.el-sub-menu__title').first().click()
+  await t.page.locator(`.sidebar-container .el-menu-item:has-text("${title}")`).click()
+  await t.page.locator(`.tags-view-item:has-text("${title}")`).waitFor()
+}
+
 // The open dialog of that title (a closed one may stay in the page).
 export function dialog(t, title) {
   return t.page.locator('.el-dialog:visible').filter({ has: t.page.locator(`.el-dialog__title:text-is("${title}")`) })

@@ -1,7 +1,7 @@
 import { describe, it, expect } from 'vitest'
 import { dictionaries, dictionary, capitalised, exportUrl, importRoute } from '@/api/baseset/dictionary'
+import { rowNumber } from '@/utils/pagedList'
 import {
-  rowNumber,
   rowDeleteText,
   selectionDeleteText,
   exportQuery,

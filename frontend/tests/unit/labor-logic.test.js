@@ -8,7 +8,6 @@ import {
   contractSearchQuery,
   daysLeftTagType,
   decodeBase64Text,
-  exportQuery,
   filterStatusOf,
   newUploads,
   previewKind,
@@ -28,6 +27,7 @@ import {
   terminationRowLinks,
   terminationSearchQuery
 } from '@/views/files/labor/labor'
+import { exportQuery } from '@/utils/listMenus'
 import { openReportSettings, reportStorageKeys, saveReportSettings } from '@/utils/printSettings'
 
 const texts = (plan) => plan.messages.map((m) => [m.kind, m.text])

@@ -1,7 +1,7 @@
-import { describe, it, expect, vi, beforeEach, afterEach } from 'vitest'
+import { describe, it, expect, vi, beforeAll, beforeEach, afterEach } from 'vitest'
 import { mount } from '@vue/test-utils'
 import { installBridge, removeBridge } from './fakeBridge'
-import { global, settle, button, click, dblclick, visibleDialog, parsedCalls } from './baseset-screen-support'
+import { global, settle, button, click, dblclick, type, visibleDialog, parsedCalls } from './baseset-screen-support'
 
 const ui = vi.hoisted(() => ({ shown: [] }))
 vi.mock('@/plugins/modal', () => ({
@@ -35,6 +35,10 @@ async function load(name) {
 const person = { id: 3, bid: '007', name: '张三', employDate: '2020-01-01', department: '办公室', professional: '工程师', position: '经理', jobtitle: '文员', trade: '正式工', avatar: '' }
 
 describe('transfer and resignation dialogs', () => {
+  // their first import builds the dialogs and all they use, which on a busy
+  // machine alone outlasts a test's time
+  beforeAll(() => Promise.all(['baseInfoTransferModule', 'baseInfoBatchTransferModule', 'baseInfoResignModule', 'baseInfoBatchResignModule'].map(load)), 60000)
+
   // 07:30 in Beijing is 23:30 of the day before in UTC
   const morning = new Date('2025-03-10T07:30:00+08:00')
 
@@ -56,21 +60,52 @@ describe('transfer and resignation dialogs', () => {
     expect(item.querySelector('input').value).toBe('2025-03-10')
   })
 
-  it('a transfer sends the row as before and the form as after; an empty trade stays empty', async () => {
+  const keptAfter = (p) => ({ newProfessional: p.professional, newPosition: p.position, newJobtitle: p.jobtitle, newTrade: p.trade })
+
+  it('a transfer opens with the person’s title, position, post and trade as after, so a move of department alone keeps them', async () => {
     const { calls } = installBridge(() => ({ code: 200, msg: '成功', rows: [], total: 0 }))
     wrapper = mount(await load('baseInfoTransferModule'), { global, attachTo: document.body })
     wrapper.vm.showModal([person, { ...person, bid: '008' }])
     await settle()
     const dialog = visibleDialog('人员调动')
     expect(dialog.textContent).toContain('调动前信息')
-    const department = dialog.querySelector('.field-newDepartment input')
-    department.value = '生产部'
-    department.dispatchEvent(new Event('input', { bubbles: true }))
+    expect(dialog.querySelector('.field-newDepartment input').value).toBe('')
+    await type(dialog.querySelector('.field-newDepartment input'), '生产部')
     await click(button(dialog, '保 存'))
     const [sent] = parsedCalls(calls, 'POST:/rsda/baseinfo/transfer')
-    expect(sent.body).toMatchObject({ bid: '007', oldDepartment: '办公室', newDepartment: '生产部', oldTrade: '正式工', newTrade: '', oldJobtitle: '文员', remark: '' })
+    expect(sent.body).toEqual({
+      bid: '007',
+      transferDate: sent.body.transferDate,
+      oldDepartment: '办公室',
+      newDepartment: '生产部',
+      oldProfessional: '工程师',
+      oldPosition: '经理',
+      oldJobtitle: '文员',
+      oldTrade: '正式工',
+      ...keptAfter(person),
+      remark: ''
+    })
     expect(ui.shown).toContainEqual(['success', '人员调动保存成功！'])
     expect(wrapper.emitted('handleOk')).toHaveLength(1)
+  })
+
+  it('a batch transfer that moves the department only sends each person’s own title, position, post and trade', async () => {
+    const { calls } = installBridge(() => ({ code: 200, msg: '成功', rows: [], total: 0 }))
+    const other = { ...person, id: 4, bid: '008', professional: '', position: '主任', jobtitle: '会计', trade: null }
+    wrapper = mount(await load('baseInfoBatchTransferModule'), { global, attachTo: document.body })
+    wrapper.vm.showModal([person, other])
+    await settle()
+    const dialog = visibleDialog('批量人员调动')
+    // the shared form starts empty: the people's values differ
+    expect([...dialog.querySelectorAll('.el-form-item input')].slice(1, 6).map((i) => i.value)).toEqual(['', '', '', '', ''])
+    await type(dialog.querySelector('.field-newDepartment input'), '生产部')
+    await click(button(dialog, '保 存'))
+    const [sent] = parsedCalls(calls, 'POST:/rsda/baseinfo/batchTransfer')
+    expect(sent.body.transferList.map((e) => [e.bid, e.newDepartment, e.newProfessional, e.newPosition, e.newJobtitle, e.newTrade])).toEqual([
+      ['007', '生产部', '工程师', '经理', '文员', '正式工'],
+      ['008', '生产部', '', '主任', '会计', '']
+    ])
+    expect(ui.shown).toContainEqual(['success', '批量调动保存成功！'])
   })
 
   it('a refused batch resignation keeps the dialog with its own notice after the server’s', async () => {
@@ -129,5 +164,49 @@ describe('the person picker', () => {
     await settle()
     await dblclick(visibleDialog(title).querySelectorAll('.el-table__body tr.el-table__row')[0])
     expect(wrapper.vm.chosen).toEqual([people[1], people[0]])
+  })
+})
+
+describe('the photo box', () => {
+  // the cropper as the box drives it: the pictures it is given, and a submit
+  const cropper = vi.hoisted(() => ({ images: [] }))
+  vi.mock('@/views/system/user/profile/cropperPanel.vue', async () => {
+    const { defineComponent, h, watch } = await import('vue')
+    return {
+      default: defineComponent({
+        props: { visible: Boolean, img: { type: String, default: '' }, chooseText: { type: String, default: '' } },
+        emits: ['submit'],
+        setup(props, { emit, expose }) {
+          watch(() => props.img, (img) => cropper.images.push(img), { immediate: true })
+          expose({ croppedBase64: async () => 'Y3JvcHBlZA==', currentImage: () => props.img })
+          return () => h('button', { class: 'stub-submit', onClick: () => emit('submit') }, 'submit')
+        }
+      })
+    }
+  })
+
+  it('keeps the cropper on the picture it opened with while the cropped one uploads and the dialog closes', async () => {
+    cropper.images.length = 0
+    installBridge(() => ({ code: 200, msg: '操作成功', data: { imgUrl: '/upFiles/person/avatar_20250101120000.png' } }))
+    const PeapleAvatar = await load('peapleAvatar')
+    wrapper = mount(
+      { components: { PeapleAvatar }, template: '<peaple-avatar pic-url="data:image/png;base64,b2xk" @ok="(...a) => reported.push(a)" />', data: () => ({ reported: [] }) },
+      // the dialog tells of its opening and closing from its transition
+      { global: { ...global, stubs: { transition: false } }, attachTo: document.body }
+    )
+    await settle()
+    await click(document.querySelector('.avatar-box'))
+    await click(visibleDialog('照片选择').querySelector('.stub-submit'))
+    // the dialog reports when it has closed
+    await new Promise((resolve) => setTimeout(resolve, 50))
+    await settle()
+    expect(visibleDialog('照片选择')).toBeFalsy()
+    expect(document.querySelector('.avatar-img').getAttribute('src')).toBe('data:image/png;base64,Y3JvcHBlZA==')
+    expect(wrapper.vm.reported).toEqual([['data:image/png;base64,Y3JvcHBlZA==', '/upFiles/person/avatar_20250101120000.png']])
+    // it took the old picture once and nothing while the new one was saved
+    expect(cropper.images.filter(Boolean)).toEqual(['data:image/png;base64,b2xk'])
+    // opened again, it starts from the new one
+    await click(document.querySelector('.avatar-box'))
+    expect(cropper.images.at(-1)).toBe('data:image/png;base64,Y3JvcHBlZA==')
   })
 })

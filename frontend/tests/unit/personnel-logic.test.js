@@ -9,7 +9,8 @@ import {
   idCheckCharacter,
   idNumberInput,
   photosToRemove,
-  treeClickQuery
+  treeClickQuery,
+  withKeptValues
 } from '@/views/files/baseinfo/personnel'
 import { emptyHistoryQuery, histories, historySearchQuery } from '@/views/files/baseinfo/histories'
 
@@ -128,6 +129,19 @@ describe('photos left behind when the edit dialog closes', () => {
     expect(photosToRemove({ picture: 'data:image/png;base64,x', ...state })).toEqual(expected)
     // nothing is removed while no picture is shown
     expect(photosToRemove({ ...state, picture: '' })).toEqual([])
+  })
+})
+
+describe('the after values a transfer keeps', () => {
+  const row = { department: '办公室', professional: '工程师', position: '经理', jobtitle: '文员', trade: null }
+  const empty = { transferDate: '2025-03-10', newDepartment: '', newProfessional: '', newPosition: '', newJobtitle: '', newTrade: '', remark: '' }
+  it.each([
+    ['an empty form takes the person’s four values; the department stays the user’s', empty, { newProfessional: '工程师', newPosition: '经理', newJobtitle: '文员', newTrade: '' }],
+    ['a value the user gave wins', { ...empty, newDepartment: '生产部', newPosition: '主任' }, { newDepartment: '生产部', newProfessional: '工程师', newPosition: '主任', newJobtitle: '文员' }]
+  ])('%s', (_, form, expected) => {
+    const kept = withKeptValues(form, row)
+    expect(kept).toMatchObject({ transferDate: '2025-03-10', newDepartment: '', remark: '', ...expected })
+    expect(form).not.toBe(kept)
   })
 })
 

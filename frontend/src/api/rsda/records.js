@@ -9,6 +9,7 @@ import { apiCall, hasBridge } from '@/bridge'
 export function recordRoutes(segment, routeName, { pictures = false } = {}) {
   const base = '/rsda/' + segment
   const routes = {
+    segment,
     list: (query) => bridgeRequest({ url: base + '/list', method: 'get', params: query }),
     get: (id) => bridgeRequest({ url: base + '/' + id, method: 'get' }),
     add: (data) => bridgeRequest({ url: base + '/add' + routeName, method: 'post', data }),

@@ -1,11 +1,6 @@
 // The rules of a dictionary screen that do not need the page, kept apart so
 // they can be checked without mounting it.
 
-// Running number across pages.
-export function rowNumber(query, index) {
-  return (query.pageNum - 1) * query.pageSize + index + 1
-}
-
 export function rowDeleteText(label, name) {
   return `确认删除${label}为 "${name}" 的数据项？`
 }

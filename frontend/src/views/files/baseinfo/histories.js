@@ -2,8 +2,9 @@
 // resignations and the resigned people's archive. What tells them apart.
 import { delBaseInfo, delResignInfo, delTransferInfo, exportUrls, listBaseInfo, listResignInfo, listTransferInfo } from '@/api/rsda/baseinfo'
 import { openPrintPreview } from '@/utils/printPreview'
-import { advancedQuery, deleteQuestion, nbsp, spread } from './personnel'
+import { advancedQuery, deleteQuestion } from './personnel'
 import { buildDefaultPrintHtml, loadPhotos, loadPrintSettings, sheetVariants } from './print/personSheet'
+import { nbsp, spread } from '@/utils/captions'
 
 // "原职务" → "原  职  务": three characters line up with four.
 const spread3 = (text) => text[0] + nbsp(2) + text[1] + nbsp(2) + text[2]

@@ -1,22 +1,7 @@
 // Pure pieces of the personnel screens, kept apart so they can be tested alone.
-import { parseTime } from '@/utils/common'
-
-export const nbsp = (n) => '\u00a0'.repeat(n)
-// A two-character caption spread to the width of four characters.
-export const spread = (text, n = 7) => text[0] + nbsp(n) + text.slice(1)
 
 export function defaultQuery() {
   return { pageNum: 1, pageSize: 10, seachModle: 1, sflz: false }
-}
-
-// The running number of a row: (pageNum − 1) × pageSize + its place + 1.
-export function rowNumber(query, index) {
-  return (query.pageNum - 1) * query.pageSize + index + 1
-}
-
-// Today's date where the user is, as the date fields take it.
-export function todayText(now = new Date()) {
-  return parseTime(now, '{y}-{m}-{d}')
 }
 
 // Whole years from a date text ("YYYY-MM-DD") to today; the anniversary counts.
@@ -168,14 +153,6 @@ export function batchUpdateCheck(field, caption, value, count) {
   return { question: '确实要将选中的这 ' + count + ' 个档案的“' + caption + '”的值批量修改成：' + shown + ' 吗？' }
 }
 
-// ---- captions ----
-
-// The column caption of a record key, from the list's column rows.
-export function captionOf(columns, key) {
-  const row = (columns || []).find((c) => c.fieldName === key)
-  return row ? row.fName : ''
-}
-
 // ---- photos ----
 
 // The file name of a stored reference: the part after its last "/".
@@ -193,6 +170,25 @@ export function photosToRemove({ isNew, saved, picture, formReference, storedRef
 }
 
 // ---- transfers and resignations ----
+
+// The "after" fields of a transfer that keep the person's value unless the
+// user changes them, with the person's field of each: the program stores an
+// empty value as sent, which would erase the field.
+const keptTransferFields = {
+  newProfessional: 'professional',
+  newPosition: 'position',
+  newJobtitle: 'jobtitle',
+  newTrade: 'trade'
+}
+
+// The transfer form for one person: each kept field left empty takes the
+// person's own value (the single dialog opens with them, the batch fills
+// each person's entry with them).
+export function withKeptValues(form, row) {
+  const filled = { ...form }
+  for (const [key, field] of Object.entries(keptTransferFields)) if (!filled[key]) filled[key] = row[field] ?? ''
+  return filled
+}
 
 // What a transfer sends for one person: the row's values before, the form's after.
 export function transferRequest(row, form) {

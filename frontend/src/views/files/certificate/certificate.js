@@ -5,8 +5,8 @@ import { ElMessageBox } from 'element-plus'
 import { RefreshRight } from '@element-plus/icons-vue'
 import { certificate } from '@/api/rsda/certificate'
 import modal from '@/plugins/modal'
-import { spread } from '@/views/files/baseinfo/personnel'
 import { filled, notBefore, personChecks, screenPerms } from '@/views/files/records/records'
+import { spread } from '@/utils/captions'
 
 export const certificateTypes = ['身份证', '驾驶证', '学历证书', '职业资格证', '特种作业证', '健康证']
 export const certificateStatuses = ['有效', '即将到期', '已过期', '待复审']

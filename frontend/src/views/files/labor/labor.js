@@ -116,14 +116,6 @@ export function terminationSearchQuery(parts) {
   return query
 }
 
-// "" the current page; "all" every filtered row unless some are chosen.
-export function exportQuery(query, all, ids, isTemplate = false) {
-  const { selections, ...params } = query
-  params.isTemplate = isTemplate
-  if (all) params.selections = ids.length ? ids.join(',') : 'all'
-  return params
-}
-
 // ---- the contract tab ----
 
 const editable = ['履行中', '已到期']

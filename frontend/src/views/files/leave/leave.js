@@ -3,8 +3,8 @@
 import { Finished } from '@element-plus/icons-vue'
 import { leave } from '@/api/rsda/leave'
 import modal from '@/plugins/modal'
-import { spread } from '@/views/files/baseinfo/personnel'
 import { filled, given, leaveDayCount, missing, personChecks, screenPerms } from '@/views/files/records/records'
+import { spread } from '@/utils/captions'
 
 export const leaveTypes = ['事假', '病假', '婚假', '产假', '丧假', '年假', '调休']
 export const leaveStatuses = ['审批中', '已批准', '已驳回', '已销假']

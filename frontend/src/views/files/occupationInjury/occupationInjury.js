@@ -1,8 +1,8 @@
 // The occupational-injury screen's table: its texts, search fields, dialog
 // fields with their Enter order, and save checks.
 import { occupationInjury } from '@/api/rsda/occupationInjury'
-import { spread } from '@/views/files/baseinfo/personnel'
 import { filled, given, notBefore, personChecks, screenPerms } from '@/views/files/records/records'
+import { spread } from '@/utils/captions'
 
 export const injurySeverities = ['轻微伤', '轻伤', '重伤']
 export const filingStatuses = ['待上报', '已上报', '已备案', '已撤销']

@@ -1,8 +1,9 @@
 // The party-fee screen's table: its texts, search fields, dialog fields with
 // their Enter order, save checks, the proposed payment and the page's sum.
 import { partyFee } from '@/api/rsda/partyFee'
-import { spread } from '@/views/files/baseinfo/personnel'
-import { given, missing, notBefore, personChecks, screenPerms, todayText } from '@/views/files/records/records'
+import { given, missing, notBefore, personChecks, screenPerms } from '@/views/files/records/records'
+import { spread } from '@/utils/captions'
+import { todayText } from '@/utils/common'
 
 export const partyFeeChecks = [
   ...personChecks('党费信息'),

@@ -1,8 +1,8 @@
 // The position-details screen's table: its texts, search fields, dialog
 // fields with their Enter order and save checks.
 import { positionDetails } from '@/api/rsda/positionDetails'
-import { spread } from '@/views/files/baseinfo/personnel'
 import { filled, given, notBefore, personChecks, screenPerms } from '@/views/files/records/records'
+import { spread } from '@/utils/captions'
 
 export const postCategories = ['管理类', '技术类', '销售类', '操作类']
 export const changeTypes = ['入职分配', '内部调动', '晋升', '降职', '借调']

@@ -1,7 +1,7 @@
 // Pure pieces of the personnel sub-record screens (injuries, leave,
 // certificates, party fees, training and position details), kept apart so
 // they can be tested alone. Each screen's own table lives beside its view.
-import { applyRange, parseTime } from '@/utils/common'
+import { applyRange } from '@/utils/common'
 
 // ---- the list ----
 
@@ -91,10 +91,6 @@ export function saveBody(saveKeys, form, extra = {}) {
   const body = {}
   for (const key of saveKeys) body[key] = form[key] === undefined ? null : form[key]
   return { ...body, ...extra }
-}
-
-export function todayText(now = new Date()) {
-  return parseTime(now, '{y}-{m}-{d}')
 }
 
 const dayOf = (text) => {

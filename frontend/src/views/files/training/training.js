@@ -1,8 +1,8 @@
 // The training screen's table: its texts, search fields, dialog fields with
 // their Enter order and save checks. A training record names no person.
 import { training } from '@/api/rsda/training'
-import { spread } from '@/views/files/baseinfo/personnel'
 import { blankText, filled, screenPerms } from '@/views/files/records/records'
+import { spread } from '@/utils/captions'
 
 export const trainingChecks = [
   filled('trainingId', '请填写培训编号！'),

@@ -3,6 +3,7 @@ import { ElMessage, ElMessageBox } from 'element-plus'
 import download from '@/utils/download'
 import { checkActionPermission } from '@/utils/permission'
 import { applyRange } from '@/utils/common'
+import { useStaleReload } from '@/utils/dataVersions'
 
 // The first day from 00:00:00, the last to 23:59:59.
 export const rangeDefaultTime = [new Date(2000, 0, 1, 0, 0, 0), new Date(2000, 0, 1, 23, 59, 59)]
@@ -48,6 +49,8 @@ export function useLogScreen(kind) {
       loading.value = false
     }
   }
+  // nearly every write adds to the logs, and clearing empties them
+  useStaleReload(['logs'], getList)
 
   function handleQuery() {
     queryParams.value.pageNum = 1
