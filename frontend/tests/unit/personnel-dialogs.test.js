@@ -12,6 +12,10 @@ vi.mock('@/plugins/modal', () => ({
   }
 }))
 
+// The pictures the (stubbed) cropper of a photo box is given, in order.
+const cropper = vi.hoisted(() => ({ images: [] }))
+const cropperImages = cropper.images
+
 const modules = import.meta.glob('@/views/files/baseinfo/modules/*.vue')
 const { default: ChoiceFilesModule } = await import('@/components/choiceFilesModule/index.vue')
 
@@ -169,7 +173,6 @@ describe('the person picker', () => {
 
 describe('the photo box', () => {
   // the cropper as the box drives it: the pictures it is given, and a submit
-  const cropper = vi.hoisted(() => ({ images: [] }))
   vi.mock('@/views/system/user/profile/cropperPanel.vue', async () => {
     const { defineComponent, h, watch } = await import('vue')
     return {
@@ -208,5 +211,32 @@ describe('the photo box', () => {
     // opened again, it starts from the new one
     await click(document.querySelector('.avatar-box'))
     expect(cropper.images.at(-1)).toBe('data:image/png;base64,Y3JvcHBlZA==')
+  })
+})
+
+describe('the account picture box', () => {
+  it('keeps the cropper on the picture it opened with while the cropped one uploads and the dialog closes', async () => {
+    cropperImages.length = 0
+    installBridge((route) =>
+      route === 'GET:/system/user/getAvatar'
+        ? { code: 200, msg: '操作成功', data: 'bmV3' }
+        : { code: 200, msg: '操作成功', data: { imgUrl: '/upFiles/avatar/avatar_20250101120000.png' } }
+    )
+    const { default: UserAvatar } = await import('@/views/system/user/profile/userAvatar.vue')
+    wrapper = mount(
+      { components: { UserAvatar }, template: '<user-avatar pic-url="data:image/png;base64,b2xk" upload-only @ok="(...a) => reported.push(a)" />', data: () => ({ reported: [] }) },
+      { global: { ...global, stubs: { transition: false } }, attachTo: document.body }
+    )
+    await settle()
+    await click(document.querySelector('.user-info-head'))
+    await click(visibleDialog('照片选择').querySelector('.stub-submit'))
+    await new Promise((resolve) => setTimeout(resolve, 50))
+    await settle()
+    expect(visibleDialog('照片选择')).toBeFalsy()
+    expect(wrapper.vm.reported).toEqual([['data:image/png;base64,bmV3', '/upFiles/avatar/avatar_20250101120000.png']])
+    // it took the old picture once and nothing while the new one was saved
+    expect(cropperImages.filter(Boolean)).toEqual(['data:image/png;base64,b2xk'])
+    await click(document.querySelector('.user-info-head'))
+    expect(cropperImages.at(-1)).toBe('data:image/png;base64,bmV3')
   })
 })
