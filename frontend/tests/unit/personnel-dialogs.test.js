@@ -14,7 +14,6 @@ vi.mock('@/plugins/modal', () => ({
 
 // The pictures the (stubbed) cropper of a photo box is given, in order.
 const cropper = vi.hoisted(() => ({ images: [] }))
-const cropperImages = cropper.images
 
 const modules = import.meta.glob('@/views/files/baseinfo/modules/*.vue')
 const { default: ChoiceFilesModule } = await import('@/components/choiceFilesModule/index.vue')
@@ -171,7 +170,7 @@ describe('the person picker', () => {
   })
 })
 
-describe('the photo box', () => {
+describe('the photo boxes', () => {
   // the cropper as the box drives it: the pictures it is given, and a submit
   vi.mock('@/views/system/user/profile/cropperPanel.vue', async () => {
     const { defineComponent, h, watch } = await import('vue')
@@ -188,55 +187,50 @@ describe('the photo box', () => {
     }
   })
 
-  it('keeps the cropper on the picture it opened with while the cropped one uploads and the dialog closes', async () => {
+  // The personnel photo box and the account picture box: how each is mounted
+  // and opened, and the picture it shows once the upload has been answered.
+  it.each([
+    {
+      box: 'the personnel photo box',
+      component: () => load('peapleAvatar'),
+      props: '',
+      opener: '.avatar-box',
+      stored: '/upFiles/person/avatar_20250101120000.png',
+      shown: 'data:image/png;base64,Y3JvcHBlZA=='
+    },
+    {
+      box: 'the account picture box',
+      component: async () => (await import('@/views/system/user/profile/userAvatar.vue')).default,
+      props: 'upload-only',
+      opener: '.user-info-head',
+      stored: '/upFiles/avatar/avatar_20250101120000.png',
+      // read back from the program once stored
+      shown: 'data:image/png;base64,bmV3'
+    }
+  ])('$box keeps the cropper on the picture it opened with while the cropped one uploads and the dialog closes', async ({ component, props, opener, stored, shown }) => {
     cropper.images.length = 0
-    installBridge(() => ({ code: 200, msg: '操作成功', data: { imgUrl: '/upFiles/person/avatar_20250101120000.png' } }))
-    const PeapleAvatar = await load('peapleAvatar')
+    installBridge((route) =>
+      route === 'GET:/system/user/getAvatar' ? { code: 200, msg: '操作成功', data: 'bmV3' } : { code: 200, msg: '操作成功', data: { imgUrl: stored } }
+    )
+    const Box = await component()
     wrapper = mount(
-      { components: { PeapleAvatar }, template: '<peaple-avatar pic-url="data:image/png;base64,b2xk" @ok="(...a) => reported.push(a)" />', data: () => ({ reported: [] }) },
+      { components: { Box }, template: `<box pic-url="data:image/png;base64,b2xk" ${props} @ok="(...a) => reported.push(a)" />`, data: () => ({ reported: [] }) },
       // the dialog tells of its opening and closing from its transition
       { global: { ...global, stubs: { transition: false } }, attachTo: document.body }
     )
     await settle()
-    await click(document.querySelector('.avatar-box'))
+    await click(document.querySelector(opener))
     await click(visibleDialog('照片选择').querySelector('.stub-submit'))
     // the dialog reports when it has closed
     await new Promise((resolve) => setTimeout(resolve, 50))
     await settle()
     expect(visibleDialog('照片选择')).toBeFalsy()
-    expect(document.querySelector('.avatar-img').getAttribute('src')).toBe('data:image/png;base64,Y3JvcHBlZA==')
-    expect(wrapper.vm.reported).toEqual([['data:image/png;base64,Y3JvcHBlZA==', '/upFiles/person/avatar_20250101120000.png']])
+    expect(document.querySelector(opener + ' img').getAttribute('src')).toBe(shown)
+    expect(wrapper.vm.reported).toEqual([[shown, stored]])
     // it took the old picture once and nothing while the new one was saved
     expect(cropper.images.filter(Boolean)).toEqual(['data:image/png;base64,b2xk'])
     // opened again, it starts from the new one
-    await click(document.querySelector('.avatar-box'))
-    expect(cropper.images.at(-1)).toBe('data:image/png;base64,Y3JvcHBlZA==')
-  })
-})
-
-describe('the account picture box', () => {
-  it('keeps the cropper on the picture it opened with while the cropped one uploads and the dialog closes', async () => {
-    cropperImages.length = 0
-    installBridge((route) =>
-      route === 'GET:/system/user/getAvatar'
-        ? { code: 200, msg: '操作成功', data: 'bmV3' }
-        : { code: 200, msg: '操作成功', data: { imgUrl: '/upFiles/avatar/avatar_20250101120000.png' } }
-    )
-    const { default: UserAvatar } = await import('@/views/system/user/profile/userAvatar.vue')
-    wrapper = mount(
-      { components: { UserAvatar }, template: '<user-avatar pic-url="data:image/png;base64,b2xk" upload-only @ok="(...a) => reported.push(a)" />', data: () => ({ reported: [] }) },
-      { global: { ...global, stubs: { transition: false } }, attachTo: document.body }
-    )
-    await settle()
-    await click(document.querySelector('.user-info-head'))
-    await click(visibleDialog('照片选择').querySelector('.stub-submit'))
-    await new Promise((resolve) => setTimeout(resolve, 50))
-    await settle()
-    expect(visibleDialog('照片选择')).toBeFalsy()
-    expect(wrapper.vm.reported).toEqual([['data:image/png;base64,bmV3', '/upFiles/avatar/avatar_20250101120000.png']])
-    // it took the old picture once and nothing while the new one was saved
-    expect(cropperImages.filter(Boolean)).toEqual(['data:image/png;base64,b2xk'])
-    await click(document.querySelector('.user-info-head'))
-    expect(cropperImages.at(-1)).toBe('data:image/png;base64,bmV3')
+    await click(document.querySelector(opener))
+    expect(cropper.images.at(-1)).toBe(shown)
   })
 })
