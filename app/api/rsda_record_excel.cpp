@@ -171,7 +171,7 @@ Answer RsdaAPI::exportRecordsByField(const std::string& tName, bool isTemplate, 
     exporter.SetHeadersAndFields(std::move(headers), std::move(fields));
     auto bytes = exporter.ExportToBytes();
     if (!bytes) return errorMsg(bytes.message());
-    return successData(EncodeBase64(*bytes));
+    return successData(FileBytes(*bytes));
 }
 
 Answer RsdaAPI::genericImport(const std::string& body, const std::string& tName,
