@@ -16,6 +16,7 @@
 #include "framework/dal/migrate.h"
 #include "framework/session/current_user.h"
 #include "platform/desktop.h"
+#include "platform/memory.h"
 
 namespace corvex {
 
@@ -61,6 +62,14 @@ bool App::Ready() const {
 
 std::string App::ApiCall(const std::string& route, const std::string& body) {
     if (route.empty()) return "";
+    std::string answer = dispatchCall(route, body);
+    // What the call built and dropped goes back to the system now, not when
+    // its thread's pool happens to be reused.
+    ReturnFreedMemory();
+    return answer;
+}
+
+std::string App::dispatchCall(const std::string& route, const std::string& body) {
     auto [method, path] = SplitRouteText(route);
     // A restore runs alone; every other call waits for it here, and only then
     // takes the router (and through it the database handle).

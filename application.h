@@ -32,6 +32,8 @@ public:
 
 private:
     std::shared_ptr<API> currentApi() const;
+    // One call through the router, under the restore gate; its answer's text.
+    std::string dispatchCall(const std::string& route, const std::string& body);
     void rebuildRouter();
 
     std::string appDir_;

@@ -6,9 +6,19 @@
 //     loop writing the same cells with the same formats to a file;
 //   - the import of that workbook into an empty table against a bare
 //     XlsxReader read of its cells plus a bare prepared insert of the rows in
-//     one transaction.
-// Run one pair at a time (--benchmark_filter=List|Export|Import) to read each
-// run's peak resident memory, reported as the counter peak_rss_mb.
+//     one transaction;
+//   - the export of 100,000 people, each call on a thread of its own as the
+//     window makes it, against a bare SQLite read of the same rows written by
+//     a bare libxlsxwriter loop: the peak memory of each run, the answer's
+//     size, and the resident size the process keeps after each call.
+// Run one pair at a time (--benchmark_filter=List, 'Export(ApiCall|Bare)',
+// ExportMany or Import) to read each run's peak resident memory, reported as
+// the counter peak_rss_mb. The large export's counters come from
+// /proc/self/status, each run starting with the freed memory of the earlier
+// ones given back: peak_mb is the process's peak during the run (VmHWM, reset
+// at its start) and peak_per_answer its ratio to the answer's size;
+// rss_after_mb is the resident size once the answer has gone, and
+// rss_over_first_mb how much that grew since the first such call.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -16,10 +26,12 @@
 #include <xlsxwriter.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -28,11 +40,13 @@
 #include "bench/bench_app.h"
 #include "common/utils/base64.h"
 #include "common/utils/xlsx_reader.h"
+#include "platform/memory.h"
 
 namespace {
 
 constexpr int kListed = 100000;    // one in fifty resigned
 constexpr int kExported = 10000;   // all in service
+constexpr int kExportedMany = 100000;
 const char* const kFirstPage = R"({"pageNum":1,"pageSize":10})";
 const char* const kExportBody = R"({"selections":"all"})";
 
@@ -42,10 +56,27 @@ double peakRssMb() {
     return static_cast<double>(u.ru_maxrss) / 1024.0;
 }
 
+// A line of /proc/self/status ("VmHWM:", "VmRSS:") in MB.
+double statusMb(const char* key) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(key, 0) == 0) return std::stod(line.substr(std::strlen(key))) / 1024.0;
+    return 0;
+}
+
+// Starts a run from a clean slate: what earlier runs freed goes back to the
+// system, and VmHWM starts again from the resident size now.
+void resetPeak() {
+    corvex::ReturnFreedMemory();
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
 struct Fixture : bench::BenchApp {
     std::string middlePage;       // the list body of the middle page
     int64_t middleOffset = 0;
     std::vector<std::string> shownFields;    // the export's columns, in order
+    std::vector<std::string> shownColumns;   // and their table columns
     std::vector<std::string> shownCaptions;
     std::vector<std::vector<std::string>> cells;  // the exported people's cells, as the export writes them
     std::string exported;         // the exported workbook's bytes
@@ -122,6 +153,12 @@ struct Fixture : bench::BenchApp {
         while (sqlite3_step(st) == SQLITE_ROW) {
             shownFields.push_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
             shownCaptions.push_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+            std::string column;  // snake_case
+            for (char ch : shownFields.back()) {
+                if (ch >= 'A' && ch <= 'Z') column += '_', column += static_cast<char>(ch - 'A' + 'a');
+                else column += ch;
+            }
+            shownColumns.push_back(column);
         }
         sqlite3_finalize(st);
     }
@@ -133,8 +170,12 @@ struct Fixture : bench::BenchApp {
         return cells.size() == static_cast<size_t>(kExported);
     }
     void keepExport(const std::string& answer) {
-        auto parsed = nlohmann::json::parse(answer);
-        exported = *corvex::DecodeBase64(parsed["data"].get<std::string>());
+        const auto parsed = nlohmann::json::parse(answer, nullptr, false);
+        // A refused export (a row that cannot be read) keeps no workbook and no cells.
+        exported.clear();
+        cells.clear();
+        if (!parsed.is_object() || !parsed.contains("data") || !parsed["data"].is_string()) return;
+        exported = corvex::DecodeBase64(parsed["data"].get<std::string>()).value_or("");
         exportedPath = dir + "/exported.xlsx";
         std::ofstream(exportedPath, std::ios::binary) << exported;
         auto reader = corvex::XlsxReader::Open(exportedPath);
@@ -150,6 +191,10 @@ Fixture& listFixture() {
 }
 Fixture& excelFixture() {
     static Fixture f(kExported, false);
+    return f;
+}
+Fixture& manyFixture() {
+    static Fixture f(kExportedMany, false);
     return f;
 }
 
@@ -253,7 +298,7 @@ void BM_ExportBareXlsxwriter(benchmark::State& state) {
     }
     const std::string path = f.dir + "/bare.xlsx";
     for (auto _ : state) {
-        lxw_workbook* wb = workbook_new(path.c_str());
+        lxw_workbook* wb = bench::bareWorkbook(path);
         lxw_worksheet* ws = workbook_add_worksheet(wb, "Sheet1");
         lxw_format* header = cellFormat(wb, 0xE7E7ED, 12, true);
         lxw_format* odd = cellFormat(wb, 0xFFFFFF, 12, false);
@@ -279,6 +324,96 @@ void BM_ExportBareXlsxwriter(benchmark::State& state) {
         workbook_close(wb);
     }
     state.counters["peak_rss_mb"] = peakRssMb();
+}
+
+// ---- the export of 100,000 people ----
+
+// One bridge call as the window makes it: on a thread of its own.
+std::string callOnOwnThread(corvex::App& app, const char* route, const char* body) {
+    std::string answer;
+    std::thread([&] { answer = app.ApiCall(route, body); }).join();
+    return answer;
+}
+
+void BM_ExportManyApiCall(benchmark::State& state) {
+    auto& f = manyFixture();
+    static double firstRss = 0;
+    resetPeak();
+    const double before = statusMb("VmRSS:");
+    size_t answerBytes = 0;
+    for (auto _ : state) {
+        std::string answer = callOnOwnThread(*f.app, "GET:/rsda/baseinfo/export", kExportBody);
+        benchmark::DoNotOptimize(answer);
+        checkAnswer(state, answer, "\"code\":200");
+        answerBytes = answer.size();
+    }
+    const double peak = statusMb("VmHWM:");
+    const double after = statusMb("VmRSS:");
+    if (firstRss == 0) firstRss = after;
+    const double answerMb = static_cast<double>(answerBytes) / (1024.0 * 1024.0);
+    state.counters["answer_mb"] = answerMb;
+    state.counters["rss_before_mb"] = before;
+    state.counters["peak_mb"] = peak;
+    state.counters["peak_per_answer"] = answerMb > 0 ? peak / answerMb : 0;
+    state.counters["rss_after_mb"] = after;
+    state.counters["rss_over_first_mb"] = after - firstRss;
+}
+
+// How the export turns a stored column into its cell.
+enum class ManyCell { Text, Number, Flag, Date };
+
+void BM_ExportManyBare(benchmark::State& state) {
+    auto& f = manyFixture();
+    std::string cols;
+    std::vector<ManyCell> kinds;
+    for (size_t c = 0; c < f.shownFields.size(); ++c) {
+        const std::string& field = f.shownFields[c];
+        cols += (cols.empty() ? "" : ",") + f.shownColumns[c];
+        kinds.push_back(field == "gl" || field == "bdwgl" ? ManyCell::Number
+                        : field == "hksfgk"               ? ManyCell::Flag
+                        : field == "birthDate" || field == "jobDate" || field == "employDate" ? ManyCell::Date
+                                                                                             : ManyCell::Text);
+    }
+    sqlite3_stmt* rows = nullptr;
+    sqlite3_prepare_v2(f.bare, ("SELECT " + cols + " FROM baseinfo WHERE sflz = 0 ORDER BY id").c_str(), -1, &rows,
+                       nullptr);
+    const std::string path = f.dir + "/bare-many.xlsx";
+    const std::vector<double> widths(f.shownCaptions.size(), 15);
+    resetPeak();
+    const double before = statusMb("VmRSS:");
+    for (auto _ : state) {
+        auto cells = [&](lxw_worksheet* ws, lxw_row_t r, lxw_format* fmt) {
+            for (size_t c = 0; c < kinds.size(); ++c) {
+                const int col = static_cast<int>(c);
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(rows, col));
+                const auto at = static_cast<lxw_col_t>(c);
+                switch (kinds[c]) {
+                    case ManyCell::Number: {
+                        const double v = sqlite3_column_double(rows, col);
+                        if (v == 0) worksheet_write_blank(ws, r, at, fmt);
+                        else worksheet_write_number(ws, r, at, v, fmt);
+                        break;
+                    }
+                    case ManyCell::Flag:
+                        if (sqlite3_column_int(rows, col)) worksheet_write_string(ws, r, at, "是", fmt);
+                        else worksheet_write_blank(ws, r, at, fmt);
+                        break;
+                    case ManyCell::Date:
+                        if (!text || !*text) worksheet_write_blank(ws, r, at, fmt);
+                        else worksheet_write_string(ws, r, at, std::string(text, 10).c_str(), fmt);
+                        break;
+                    case ManyCell::Text:
+                        if (!text || !*text) worksheet_write_blank(ws, r, at, fmt);
+                        else worksheet_write_string(ws, r, at, text, fmt);
+                        break;
+                }
+            }
+        };
+        bench::writeBareExport(state, path, f.shownCaptions, widths, rows, cells);
+    }
+    sqlite3_finalize(rows);
+    state.counters["rss_before_mb"] = before;
+    state.counters["peak_mb"] = statusMb("VmHWM:");
 }
 
 // ---- the import ----
@@ -314,14 +449,8 @@ void BM_ImportBareReadAndInsert(benchmark::State& state) {
         state.SkipWithError("the export holds another number of people");
         return;
     }
-    // The columns of the exported fields, snake_case.
     std::string cols, marks;
-    for (const auto& field : f.shownFields) {
-        std::string column;
-        for (char ch : field) {
-            if (ch >= 'A' && ch <= 'Z') column += '_', column += static_cast<char>(ch - 'A' + 'a');
-            else column += ch;
-        }
+    for (const auto& column : f.shownColumns) {
         cols += (cols.empty() ? "" : ",") + column;
         marks += marks.empty() ? "?" : ",?";
     }
@@ -354,6 +483,8 @@ BENCHMARK(BM_ListMiddlePageBare)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListMiddlePageApiCall)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportApiCall)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportBareXlsxwriter)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportManyApiCall)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ExportManyBare)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ImportBareReadAndInsert)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportApiCall)->Unit(benchmark::kMillisecond);
 

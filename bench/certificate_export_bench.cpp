@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "bench/bench_app.h"
 
@@ -112,33 +113,21 @@ void BM_CertificateExportBare(benchmark::State& state) {
                        "AND certificate_review.planned_review_date BETWEEN ? AND ?) ORDER BY certificate.id",
                        -1, &rows, nullptr);
     const std::string path = f.dir + "/bare.xlsx";
+    std::vector<std::string> captions;
+    for (auto [field, caption] : kColumns) captions.push_back(caption);
+    const std::vector<double> widths(captions.size(), 15);
     for (auto _ : state) {
-        lxw_workbook* wb = workbook_new(path.c_str());
-        lxw_worksheet* ws = workbook_add_worksheet(wb, "Sheet1");
-        lxw_format* header = bench::cellFormat(wb, true, 0xE7E7ED);
-        lxw_format* odd = bench::cellFormat(wb, false, 0xFFFFFF);
-        lxw_format* even = bench::cellFormat(wb, false, 0xF2F2F2);
-        lxw_col_t col = 0;
-        for (auto [field, caption] : kColumns) worksheet_write_string(ws, 0, col++, caption, header);
-        worksheet_set_row(ws, 0, 20, nullptr);
-        worksheet_set_column(ws, 0, 9, 15, nullptr);
         sqlite3_bind_text(rows, 1, "2026-01-01", -1, SQLITE_STATIC);
         sqlite3_bind_text(rows, 2, "2026-06-30", -1, SQLITE_STATIC);
-        lxw_row_t r = 1;
-        while (sqlite3_step(rows) == SQLITE_ROW) {
-            lxw_format* style = r % 2 == 0 ? even : odd;
+        auto cells = [&](lxw_worksheet* ws, lxw_row_t r, lxw_format* style) {
             for (int c = 0; c < 10; ++c) {
                 const unsigned char* text = sqlite3_column_text(rows, c);
                 const char* cell = text ? reinterpret_cast<const char*>(text) : "";
                 if (*cell) worksheet_write_string(ws, r, static_cast<lxw_col_t>(c), cell, style);
                 else worksheet_write_blank(ws, r, static_cast<lxw_col_t>(c), style);
             }
-            worksheet_set_row(ws, r, 18, nullptr);
-            ++r;
-        }
-        sqlite3_reset(rows);
-        if (workbook_close(wb) != LXW_NO_ERROR) state.SkipWithError("workbook_close failed");
-        benchmark::DoNotOptimize(r);
+        };
+        bench::writeBareExport(state, path, captions, widths, rows, cells);
     }
     sqlite3_finalize(rows);
 }

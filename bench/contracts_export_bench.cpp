@@ -81,9 +81,9 @@ void BM_ContractExportThroughApiCall(benchmark::State& state) {
 
 void BM_ContractExportBare(benchmark::State& state) {
     auto& f = fixture();
-    const char* const captions[] = {"编号", "姓名", "合同编号", "合同类型", "签订日期",
-                                    "生效日期", "到期日期", "基本工资", "特别条款", "状态"};
-    const double widths[] = {12, 12, 18, 12, 15, 15, 15, 15, 30, 10};
+    const std::vector<std::string> captions = {"编号",     "姓名",     "合同编号", "合同类型", "签订日期",
+                                               "生效日期", "到期日期", "基本工资", "特别条款", "状态"};
+    const std::vector<double> widths = {12, 12, 18, 12, 15, 15, 15, 15, 30, 10};
     sqlite3_stmt* rows = nullptr;
     sqlite3_prepare_v2(f.bare,
                        "SELECT contracts.bid, baseinfo.name, contracts.contract_number, contracts.contract_type, "
@@ -94,19 +94,7 @@ void BM_ContractExportBare(benchmark::State& state) {
                        -1, &rows, nullptr);
     const std::string path = f.dir + "/bare.xlsx";
     for (auto _ : state) {
-        lxw_workbook* wb = workbook_new(path.c_str());
-        lxw_worksheet* ws = workbook_add_worksheet(wb, "Sheet1");
-        lxw_format* head = bench::cellFormat(wb, true, 0xE7E7ED);
-        lxw_format* odd = bench::cellFormat(wb, false, 0xFFFFFF);
-        lxw_format* even = bench::cellFormat(wb, false, 0xF2F2F2);
-        for (int c = 0; c < 10; ++c) {
-            worksheet_write_string(ws, 0, c, captions[c], head);
-            worksheet_set_column(ws, c, c, widths[c], nullptr);
-        }
-        worksheet_set_row(ws, 0, 20, nullptr);
-        lxw_row_t r = 1;
-        while (sqlite3_step(rows) == SQLITE_ROW) {
-            lxw_format* style = r % 2 == 0 ? even : odd;
+        auto cells = [&](lxw_worksheet* ws, lxw_row_t r, lxw_format* style) {
             for (int c = 0; c < 10; ++c) {
                 if (c == 7) {
                     double salary = sqlite3_column_double(rows, c);
@@ -118,12 +106,8 @@ void BM_ContractExportBare(benchmark::State& state) {
                 if (!text || !*text) worksheet_write_blank(ws, r, c, style);
                 else worksheet_write_string(ws, r, c, text, style);
             }
-            worksheet_set_row(ws, r, 18, nullptr);
-            ++r;
-        }
-        sqlite3_reset(rows);
-        if (workbook_close(wb) != LXW_NO_ERROR) state.SkipWithError("workbook_close failed");
-        benchmark::DoNotOptimize(r);
+        };
+        bench::writeBareExport(state, path, captions, widths, rows, cells);
     }
     sqlite3_finalize(rows);
 }

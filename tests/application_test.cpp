@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <fstream>
 #include <future>
+#include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "app/model/system/sys_log.h"
 #include "app/service/database/database_backup.h"
@@ -27,6 +31,15 @@ public:
     std::atomic<int> quits{0};
     std::vector<std::string> events;
 };
+
+// This process's resident size in MB.
+double residentMb() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024;
+    ADD_FAILURE() << "no VmRSS line";
+    return 0;
+}
 
 class AppTest : public ::testing::Test {
 protected:
@@ -104,6 +117,27 @@ TEST_F(AppTest, RestoreHookRebuildsTheRouterOnTheReopenedDatabase) {
     RunRestoreHook();
     EXPECT_NE(SharedDB(), before);
     EXPECT_EQ(app.ApiCall("GET:", ""), R"({"code":200,"msg":"成功"})");
+}
+
+// What a call built and dropped on its thread does not stay with that
+// thread's allocator pool: 240 MB freed there between blocks still in use go
+// back to the system with the next call, from any thread.
+TEST_F(AppTest, ACallGivesFreedMemoryBackToTheSystem) {
+    App app(dir.path());
+    app.Startup(&runtime);
+    std::vector<std::unique_ptr<char[]>> kept;
+    std::thread([&] {
+        constexpr size_t kBlocks = 64 * 1024, kBlock = 4096;
+        std::vector<std::unique_ptr<char[]>> blocks(kBlocks);
+        for (auto& b : blocks) {
+            b.reset(new char[kBlock]);
+            std::memset(b.get(), 1, kBlock);
+        }
+        for (size_t i = 0; i < kBlocks; i += 16) kept.push_back(std::move(blocks[i]));
+    }).join();
+    const double before = residentMb();
+    EXPECT_EQ(app.ApiCall("GET:", ""), R"({"code":200,"msg":"成功"})");
+    EXPECT_LT(residentMb(), before - 150) << "the freed blocks stayed resident";
 }
 
 }  // namespace

@@ -34,14 +34,35 @@ public:
     Answer exportByField(const std::string& tName, bool isTemplate, const std::string& selections,
                          const std::function<std::vector<T>(bool paged)>& fetch,
                          const std::vector<std::string>& redKeys, const std::map<std::string, double>& widths = {}) {
-        std::vector<T> records = fetch(selections != "all");
-        std::vector<const void*> refs;
-        refs.reserve(records.size());
-        for (const auto& r : records) refs.push_back(&r);
-        return exportRecordsByField(tName, isTemplate, T::Def(), refs, redKeys, widths);
+        return exportStreamByField<T>(
+            tName, isTemplate, selections,
+            [&](bool paged, const std::function<Status(const T&)>& visit) -> Status {
+                for (const T& r : fetch(paged))
+                    if (Status s = visit(r); !s) return s;
+                return {};
+            },
+            redKeys, widths);
     }
+    // Hands each record to visit as it is read, stopping at the first failure.
+    template <typename T>
+    using RecordStream = std::function<Status(bool paged, const std::function<Status(const T&)>& visit)>;
+    // The same with the records handed over one at a time as they are read,
+    // each written before the next comes; a failed read answers its error.
+    template <typename T>
+    Answer exportStreamByField(const std::string& tName, bool isTemplate, const std::string& selections,
+                               const RecordStream<T>& stream, const std::vector<std::string>& redKeys,
+                               const std::map<std::string, double>& widths = {}) {
+        return exportRecordsByField(
+            tName, isTemplate, T::Def(),
+            [&](const std::function<Status(const void*)>& visit) {
+                return stream(selections != "all", [&](const T& r) { return visit(&r); });
+            },
+            redKeys, widths);
+    }
+    // Hands every record to visit in order, stopping at the first failure.
+    using RecordSource = std::function<Status(const std::function<Status(const void* record)>& visit)>;
     Answer exportRecordsByField(const std::string& tName, bool isTemplate, const RecordDef& def,
-                                const std::vector<const void*>& records, const std::vector<std::string>& redKeys,
+                                const RecordSource& records, const std::vector<std::string>& redKeys,
                                 const std::map<std::string, double>& widths);
 
     // The skeleton of a record import (body {fileName, fileData}): required

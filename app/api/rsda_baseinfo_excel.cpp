@@ -172,10 +172,17 @@ Answer handleBaseInfoExport(RsdaAPI& api, const std::string& body) {
                                        kBaseInfoRefusalCode))
             return *refused;
     }
-    return api.exportByField<BaseInfo>(
-        "baseinfo", req.IsTemplate, req.Selections,
-        [&](bool paged) { return req.IsTemplate ? createTemplateData() : api.baseinfo->GetBaeInfoList(req, paged).rows; },
-        {"bid", "name"}, exportWidths());
+    const std::vector<std::string> redKeys = {"bid", "name"};
+    if (req.IsTemplate)
+        return api.exportByField<BaseInfo>(
+            "baseinfo", true, req.Selections, [](bool) { return createTemplateData(); }, redKeys, exportWidths());
+    // Every person is written as read: a large export never holds its people at once.
+    return api.exportStreamByField<BaseInfo>(
+        "baseinfo", false, req.Selections,
+        [&](bool paged, const std::function<Status(const BaseInfo&)>& visit) {
+            return api.baseinfo->ForEachBaseInfo(req, paged, visit);
+        },
+        redKeys, exportWidths());
 }
 
 Answer handleBaseInfoImport(RsdaAPI& api, const std::string& body) {

@@ -142,8 +142,7 @@ bool validateDateFields(const ImportRow& row, const std::vector<std::string>& da
 }
 
 Answer RsdaAPI::exportRecordsByField(const std::string& tName, bool isTemplate, const RecordDef& def,
-                                     const std::vector<const void*>& records,
-                                     const std::vector<std::string>& redKeys,
+                                     const RecordSource& records, const std::vector<std::string>& redKeys,
                                      const std::map<std::string, double>& widths) {
     std::vector<FieldShowStruct> columns;
     for (auto& c : fieldShow->GetFieldShowList(tName))
@@ -163,21 +162,22 @@ Answer RsdaAPI::exportRecordsByField(const std::string& tName, bool isTemplate, 
 
     std::vector<FieldReader> readers;
     for (const auto& f : fields) readers.emplace_back(def, f);
-    std::vector<std::vector<CellValue>> rows;
-    rows.reserve(records.size());
-    for (const void* rec : records) {
-        std::vector<CellValue>& row = rows.emplace_back();
-        row.reserve(readers.size());
-        for (const auto& read : readers) row.push_back(FormatExportValue(read(rec)));
-    }
     ExcelExporter exporter = NewExcelExporter(MillisFileName(tName + "_"));
-    exporter.SetCells(std::move(rows));
+    // Each record becomes its row and is written before the next is read.
+    exporter.SetCellSource([&](const CellSink& sink) {
+        CellRow row;
+        return records([&](const void* rec) {
+            row.clear();
+            for (const auto& read : readers) row.push_back(FormatExportValue(read(rec)));
+            return sink(row);
+        });
+    });
     exporter.SheetName = "Sheet1";
     exporter.SetOptions(std::move(options));
     exporter.SetHeadersAndFields(std::move(headers), std::move(fields));
     auto bytes = exporter.ExportToBytes();
     if (!bytes) return errorMsg(bytes.message());
-    return successData(EncodeBase64(*bytes));
+    return successData(FileBytes(*bytes));
 }
 
 Answer RsdaAPI::genericImport(const std::string& body, const std::string& tName,

@@ -1,16 +1,14 @@
 #include "common/utils/base64.h"
 
-#include <cstring>
-
 #include <sodium.h>
+
+#include "framework/response/response.h"
 
 namespace corvex {
 
 std::string EncodeBase64(const std::string& bytes) {
-    std::string out(sodium_base64_encoded_len(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
-    sodium_bin2base64(out.data(), out.size(), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
-                      sodium_base64_VARIANT_ORIGINAL);
-    out.resize(std::strlen(out.c_str()));
+    std::string out;
+    AppendBase64(out, bytes);
     return out;
 }
 

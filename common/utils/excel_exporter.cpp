@@ -252,8 +252,13 @@ ExcelExporter& ExcelExporter::SetData(nlohmann::ordered_json data) {
     return *this;
 }
 
-ExcelExporter& ExcelExporter::SetCells(std::vector<std::vector<CellValue>> rows) {
+ExcelExporter& ExcelExporter::SetCells(std::vector<CellRow> rows) {
     Cells = std::move(rows);
+    return *this;
+}
+
+ExcelExporter& ExcelExporter::SetCellSource(CellSource source) {
+    Source = std::move(source);
     return *this;
 }
 
@@ -305,13 +310,13 @@ ExcelExporter& ExcelExporter::SetHeadersFromExportTags(const std::vector<ExportF
 }
 
 Result<std::string> ExcelExporter::ExportToBytes() {
-    if (!Data && !Cells) return Error("数据不能为空");
+    if (!Data && !Cells && !Source) return Error("数据不能为空");
     if (Headers.empty() || Fields.empty()) return Error("表头或字段名不能为空");
     if (!Options) Options = std::make_shared<ExportOptions>();
     ExportOptions& o = *Options;
 
     WorkbookFile file;
-    if (Status s = file.Create(); !s) return s.error();
+    if (Status s = file.Create(true); !s) return s.error();  // every row is written in order
     lxw_workbook* wb = file.get();
 
     std::string sheetName = SheetName.empty() ? "Sheet1" : SheetName;
@@ -379,49 +384,73 @@ Result<std::string> ExcelExporter::ExportToBytes() {
         }
     }
 
-    if (!Cells && !Data->is_array()) return Error("数据必须是切片类型");
+    if (!Source && !Cells && !Data->is_array()) return Error("数据必须是切片类型");
 
     // Two fills at most, so each data style is made once, not per row.
     lxw_format* oddStyle = nullptr;
     lxw_format* evenStyle = nullptr;
-    const size_t nrows = Cells ? Cells->size() : Data->size();
-    for (size_t i = 0; i < nrows; ++i) {
-        bool even = o.EnableStripe && i % 2 == 1;
+    size_t written = 0;  // data rows so far
+    // One data row: its stripe's style, its cells, its height.
+    auto writeRow = [&](const auto& writeCells) -> Status {
+        const bool even = o.EnableStripe && written % 2 == 1;
         lxw_format*& style = even ? evenStyle : oddStyle;
         if (!style) {
             auto made = createDataStyle(wb, o, even ? o.DataBgColorEven : o.DataBgColorOdd);
-            if (!made) return made.error();
+            if (!made) return made.status();
             style = *made;
         }
-        if (static_cast<uint64_t>(row) + 1 + i >= LXW_ROW_MAX)
-            return Error(LxwError(LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE));
-        auto sheetRow = static_cast<lxw_row_t>(row + 1 + i);
-        for (size_t j = 0; j < ncols && Cells; ++j) {
-            const auto& cells = (*Cells)[i];
-            CellValue cell = j < cells.size() ? cells[j] : CellValue(std::string());
-            const bool masked = !o.MaskFields.empty() && j < Fields.size() && Contains(o.MaskFields, Fields[j]);
-            if (auto* text = std::get_if<std::string>(&cell); masked && text && !text->empty())
-                cell = maskSensitiveValue(*text);
-            if (Status s = WriteCell(ws, sheetRow, static_cast<lxw_col_t>(j), cell, style); !s) return s.error();
-        }
-        for (size_t j = 0; j < ncols && !Cells; ++j) {
-            const Json& item = (*Data)[i];
-            const Json* v = nullptr;
-            if (item.is_object() && j < Fields.size()) {
-                auto it = item.find(Fields[j]);
-                if (it != item.end()) v = &*it;
+        if (static_cast<uint64_t>(row) + 1 + written >= LXW_ROW_MAX)
+            return Status(LxwError(LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE));
+        const auto sheetRow = static_cast<lxw_row_t>(row + 1 + written);
+        if (Status s = writeCells(sheetRow, style); !s) return s;
+        ++written;
+        return Check(worksheet_set_row(ws, sheetRow, o.DataRowHeight, nullptr));
+    };
+    const CellValue noCell = std::string();
+    auto writeCellRow = [&](const CellRow& cells) {
+        return writeRow([&](lxw_row_t sheetRow, lxw_format* style) -> Status {
+            for (size_t j = 0; j < ncols; ++j) {
+                const CellValue& cell = j < cells.size() ? cells[j] : noCell;
+                const auto col = static_cast<lxw_col_t>(j);
+                const bool masked = !o.MaskFields.empty() && j < Fields.size() && Contains(o.MaskFields, Fields[j]);
+                const auto* text = std::get_if<std::string>(&cell);
+                Status s = masked && text && !text->empty()
+                               ? WriteCell(ws, sheetRow, col, CellValue(maskSensitiveValue(*text)), style)
+                               : WriteCell(ws, sheetRow, col, cell, style);
+                if (!s) return s;
             }
-            Json masked;
-            if (!o.MaskFields.empty() && !IsEmptyValue(v) && Contains(o.MaskFields, Fields[j])) {
-                masked = maskSensitiveValue(PlainText(*v));
-                v = &masked;
+            return Status::Ok();
+        });
+    };
+    auto writeJsonRow = [&](const Json& item) {
+        return writeRow([&](lxw_row_t sheetRow, lxw_format* style) -> Status {
+            for (size_t j = 0; j < ncols; ++j) {
+                const Json* v = nullptr;
+                if (item.is_object() && j < Fields.size()) {
+                    auto it = item.find(Fields[j]);
+                    if (it != item.end()) v = &*it;
+                }
+                Json masked;
+                if (!o.MaskFields.empty() && !IsEmptyValue(v) && Contains(o.MaskFields, Fields[j])) {
+                    masked = maskSensitiveValue(PlainText(*v));
+                    v = &masked;
+                }
+                if (Status s = WriteValue(ws, sheetRow, static_cast<lxw_col_t>(j), v, style); !s) return s;
             }
-            if (Status s = WriteValue(ws, sheetRow, static_cast<lxw_col_t>(j), v, style); !s)
-                return s.error();
-        }
-        if (Status s = Check(worksheet_set_row(ws, sheetRow, o.DataRowHeight, nullptr)); !s)
-            return s.error();
+            return Status::Ok();
+        });
+    };
+    Status rows;
+    if (Source) {
+        rows = (*Source)(writeCellRow);
+    } else if (Cells) {
+        for (const CellRow& cells : *Cells)
+            if (!(rows = writeCellRow(cells))) break;
+    } else {
+        for (const Json& item : *Data)
+            if (!(rows = writeJsonRow(item))) break;
     }
+    if (!rows) return rows.error();
 
     return file.CloseAndRead();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The one Excel writer behind every export route: rows of key → value maps in,
 // the bytes of a finished .xlsx file out.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +18,13 @@ namespace corvex {
 
 // A cell given by value: a text (empty for a blank cell) or a number.
 using CellValue = std::variant<std::string, int64_t, double>;
+// One row's cells in column order.
+using CellRow = std::vector<CellValue>;
+// Writes one row; fails when the workbook cannot take it.
+using CellSink = std::function<Status(const CellRow& row)>;
+// Hands every row to the sink in order, stopping at (and answering) the first
+// failure, its own or the sink's.
+using CellSource = std::function<Status(const CellSink& sink)>;
 
 // Sizes in points, widths in the workbook's character units, colours as
 // "#RRGGBB". The member defaults are those of a freshly made exporter.
@@ -69,7 +77,10 @@ public:
     std::optional<nlohmann::ordered_json> Data;
     // Or the rows as cells in column order, lighter for large exports; taken
     // in place of Data when set.
-    std::optional<std::vector<std::vector<CellValue>>> Cells;
+    std::optional<std::vector<CellRow>> Cells;
+    // Or the rows as a source hands them over, each written as it comes and
+    // none kept; taken in place of Data and Cells when set.
+    std::optional<CellSource> Source;
     std::shared_ptr<ExportOptions> Options = std::make_shared<ExportOptions>();
 
     ExcelExporter() = default;
@@ -80,7 +91,8 @@ public:
     // A JSON null leaves the data unset.
     ExcelExporter& SetData(nlohmann::ordered_json data);
     ExcelExporter& ClearData();
-    ExcelExporter& SetCells(std::vector<std::vector<CellValue>> rows);
+    ExcelExporter& SetCells(std::vector<CellRow> rows);
+    ExcelExporter& SetCellSource(CellSource source);
     ExcelExporter& SetOptions(ExportOptions options);
     ExcelExporter& SetOptions(std::shared_ptr<ExportOptions> options);
     ExcelExporter& SetHeadersAndFields(std::vector<std::string> headers,

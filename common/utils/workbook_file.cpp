@@ -18,7 +18,7 @@ WorkbookFile::~WorkbookFile() {
     if (!path_.empty()) ::unlink(path_.c_str());
 }
 
-Status WorkbookFile::Create() {
+Status WorkbookFile::Create(bool rowByRow) {
     // Beside the import work files, so that a crash during an export leaves nothing behind either.
     auto dir = ImportWorkFolder();
     if (!dir) return Status("写入Excel缓冲区失败: " + dir.message());
@@ -27,7 +27,9 @@ Status WorkbookFile::Create() {
     if (fd < 0) return Status(std::string("写入Excel缓冲区失败: ") + std::strerror(errno));
     ::close(fd);
     path_ = tmpl;
-    wb_ = workbook_new(path_.c_str());
+    lxw_workbook_options options{};
+    options.constant_memory = rowByRow ? LXW_TRUE : LXW_FALSE;
+    wb_ = workbook_new_opt(path_.c_str(), &options);
     if (!wb_) return Status(lxw_strerror(LXW_ERROR_MEMORY_MALLOC_FAILED));
     return Status::Ok();
 }

@@ -17,7 +17,9 @@ public:
     WorkbookFile& operator=(const WorkbookFile&) = delete;
     ~WorkbookFile();
 
-    Status Create();
+    // rowByRow: each row goes to disk once a later row is begun, so that a
+    // large sheet is never held whole; rows must then be written in order.
+    Status Create(bool rowByRow = false);
     lxw_workbook* get() const { return wb_; }
     // Closes the workbook (freeing it on every outcome) and hands back the file's bytes.
     Result<std::string> CloseAndRead();

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -182,7 +183,7 @@ Status Database::ensureConnection() {
 // Statements go to the C interface directly: a large read then costs no more
 // per column than SQLite itself.
 Status Database::run(const std::string& sql, const SqlArgs& args, const StatementStep& onPrepared,
-                     const StatementStep& onRow, int64_t* changes) {
+                     const RowStep& onRow, int64_t* changes) {
     auto expanded = ExpandPlaceholders(sql, args);
     if (!expanded) return expanded.error();
     std::lock_guard lock(mutex_);
@@ -198,10 +199,9 @@ Status Database::run(const std::string& sql, const SqlArgs& args, const Statemen
     try {
         if (onPrepared) onPrepared(raw);
         int rc;
-        while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
-            if (onRow) onRow(raw);
-        }
-        if (rc != SQLITE_DONE) return Error(sqlite3_errmsg(db));
+        while ((rc = sqlite3_step(raw)) == SQLITE_ROW)
+            if (onRow && !onRow(raw)) break;
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW) return Error(sqlite3_errmsg(db));
     } catch (const std::exception& e) {
         return Error(e.what());
     }
@@ -226,6 +226,7 @@ Result<Rows> Database::QueryRows(const std::string& sql, const SqlArgs& args) {
         values.reserve(rows.columns.size());
         for (int c = 0; c < static_cast<int>(rows.columns.size()); ++c) values.push_back(readColumn(stmt, c));
         rows.values.push_back(std::move(values));
+        return true;
     };
     Status st = run(sql, args, columns, row, nullptr);
     if (!st.ok()) return st.error();
@@ -233,7 +234,13 @@ Result<Rows> Database::QueryRows(const std::string& sql, const SqlArgs& args) {
 }
 
 Status Database::ForEachRow(const std::string& sql, const SqlArgs& args, const std::function<void(const RowView&)>& fn) {
-    return run(sql, args, nullptr, [&](sqlite3_stmt* stmt) { fn(RowView(stmt)); }, nullptr);
+    return run(
+        sql, args, nullptr,
+        [&](sqlite3_stmt* stmt) {
+            fn(RowView(stmt));
+            return true;
+        },
+        nullptr);
 }
 
 int RowView::size() const { return sqlite3_column_count(st_); }
@@ -310,8 +317,8 @@ Status Database::Transaction(const std::function<Status(Database&)>& fn) {
 
 // ---- record helpers ----------------------------------------------------------
 
-Result<std::vector<std::vector<SqlValue>>> Database::selectRaw(const RecordDef& def, const Query& q,
-                                                              std::vector<std::string>& columns) {
+namespace {
+std::string selectSql(const RecordDef& def, const Query& q) {
     std::string sql = "SELECT * FROM " + quoteIdent(def.table);
     if (!q.where.empty()) sql += " WHERE " + q.where;
     if (!q.order.empty()) sql += " ORDER BY " + q.order;
@@ -320,10 +327,37 @@ Result<std::vector<std::vector<SqlValue>>> Database::selectRaw(const RecordDef& 
         if (q.limit < 0) sql += " LIMIT -1";
         sql += " OFFSET " + std::to_string(q.offset);
     }
-    auto rows = QueryRows(sql, q.args);
+    return sql;
+}
+}  // namespace
+
+Result<std::vector<std::vector<SqlValue>>> Database::selectRaw(const RecordDef& def, const Query& q,
+                                                              std::vector<std::string>& columns) {
+    auto rows = QueryRows(selectSql(def, q), q.args);
     if (!rows) return rows.error();
     columns = std::move(rows->columns);
     return std::move(rows->values);
+}
+
+Status Database::selectEach(const RecordDef& def, const Query& q, const MappedRowStep& fn) {
+    std::optional<RowMapper> map;
+    std::vector<SqlValue> values;
+    Status stopped;
+    Status read = run(
+        selectSql(def, q), q.args,
+        [&](sqlite3_stmt* stmt) {
+            std::vector<std::string> columns;
+            for (int c = 0; c < sqlite3_column_count(stmt); ++c) columns.push_back(sqlite3_column_name(stmt, c));
+            map.emplace(def, columns);
+        },
+        [&](sqlite3_stmt* stmt) {
+            values.clear();
+            for (int c = 0; c < sqlite3_column_count(stmt); ++c) values.push_back(readColumn(stmt, c));
+            stopped = fn(*map, values);
+            return stopped.ok();
+        },
+        nullptr);
+    return stopped.ok() ? read : stopped;
 }
 
 namespace {

@@ -141,6 +141,9 @@ public:
     // ---- record helpers ----
     Result<std::vector<std::vector<SqlValue>>> selectRaw(const RecordDef& def, const Query& q,
                                                         std::vector<std::string>& columns);
+    // Each row of the query, its values taken by fn, with the mapper of its columns.
+    using MappedRowStep = std::function<Status(const RowMapper& map, std::vector<SqlValue>& values)>;
+    Status selectEach(const RecordDef& def, const Query& q, const MappedRowStep& fn);
     Status insertRecord(const RecordDef& def, void* rec);
     // Inserts the records in order, preparing the statement once for records
     // that set the same columns; stops at the first failure.
@@ -157,6 +160,17 @@ public:
         auto raw = selectRaw(T::Def(), q, columns);
         if (!raw) return raw.error();
         return mapRows<T>(columns, std::move(*raw));
+    }
+    // Maps each row onto a record and hands it to fn while the statement
+    // steps, none gathered (large reads such as exports). Stops at fn's first
+    // failure and answers it. fn runs under the connection lock.
+    template <typename T>
+    Status ForEach(const Query& q, const std::function<Status(T& rec)>& fn) {
+        return selectEach(T::Def(), q, [&](const RowMapper& map, std::vector<SqlValue>& values) -> Status {
+            T rec{};
+            if (Status st = map(&rec, values); !st.ok()) return st;
+            return fn(rec);
+        });
     }
     template <typename T>
     Result<T> First(Query q = {}) {
@@ -235,7 +249,9 @@ private:
     }
     Status ensureConnection();  // under mutex_
     using StatementStep = std::function<void(sqlite3_stmt*)>;
-    Status run(const std::string& sql, const SqlArgs& args, const StatementStep& onPrepared, const StatementStep& onRow,
+    // Called for each result row; false stops the stepping.
+    using RowStep = std::function<bool(sqlite3_stmt*)>;
+    Status run(const std::string& sql, const SqlArgs& args, const StatementStep& onPrepared, const RowStep& onRow,
                int64_t* changes);
 
     std::string path_;

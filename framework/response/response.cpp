@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <sodium.h>
+
 namespace corvex {
 
 Response Response::NewSuccess() {
@@ -54,6 +56,19 @@ Answer errorMsg(const std::string& text) { return Response::NewError().SetMsg(te
 Answer errorCode(int code, const std::string& text) { return Response::NewError().SetCode(code).SetMsg(text).ToMap(); }
 Answer successMsg(const std::string& text) { return Response::NewSuccess().SetMsg(text).ToMap(); }
 
+Json FileBytes(const std::string& bytes) { return Json::binary(std::vector<std::uint8_t>(bytes.begin(), bytes.end())); }
+
+void AppendBase64(std::string& out, std::string_view bytes) {
+    const size_t at = out.size();
+    const size_t room = sodium_base64_encoded_len(bytes.size(), sodium_base64_VARIANT_ORIGINAL);  // with its NUL
+    // Room for what usually follows too, so that a large text is not moved again.
+    out.reserve(at + room + 4096);
+    out.resize(at + room);
+    sodium_bin2base64(out.data() + at, room, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                      sodium_base64_VARIANT_ORIGINAL);
+    out.resize(at + room - 1);
+}
+
 namespace {
 
 constexpr auto kReplace = Json::error_handler_t::replace;
@@ -75,6 +90,13 @@ bool appendJson(const Json& v, std::string& out) {
             return true;
         }
         if (x.is_number_float() && !std::isfinite(x.get<double>())) return false;
+        if (x.is_binary()) {
+            const auto& bytes = x.get_binary();
+            out += '"';
+            AppendBase64(out, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+            out += '"';
+            return true;
+        }
         // Plain printable text, such as a file's Base64, needs no escaping: it
         // goes in as it is, without a copy made first.
         if (x.is_string()) {

@@ -2,6 +2,7 @@
 // The answer map every handler returns, and the builder that makes it.
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "framework/dal/record.h"
 
@@ -40,6 +41,14 @@ Answer errorMsg(const std::string& text);
 Answer errorCode(int code, const std::string& text);
 // {code 200, msg} with a success text other than "成功".
 Answer successMsg(const std::string& text);
+
+// A file's bytes as an answer value. The answer's JSON text carries them as
+// their Base64 text, encoded straight into it: no text copy of the file is
+// held beside the answer's own.
+Json FileBytes(const std::string& bytes);
+
+// Appends the Base64 text of the bytes: standard alphabet with padding.
+void AppendBase64(std::string& out, std::string_view bytes);
 
 // JSON text of an answer; the fixed {"code":500,"msg":"JSON编码失败"} when a
 // value cannot be carried (a non-finite number). Invalid UTF-8 is replaced.

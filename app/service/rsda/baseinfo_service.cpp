@@ -172,16 +172,26 @@ bool batchUpdateFlag(const std::string& value) { return value == "是" || value 
 
 // ---- reads -------------------------------------------------------------------------
 
+namespace {
+
+// Narrows the filtered rows to the ids that selections lists; true when
+// selections is such a list (then nothing is paged), even one without a number.
+bool narrowToSelections(Query& q, const std::string& selections) {
+    if (selections.empty() || selections == "all") return false;
+    std::vector<int64_t> ids = parseIds(selections);
+    if (!ids.empty()) {
+        q.where += " AND id IN ?";
+        q.args.push_back(ids);
+    }
+    return true;
+}
+
+}  // namespace
+
 BaseInfoPage BaseInfoService::GetBaeInfoList(const BaseInfoListRequest& req, bool paged) {
     Query q = buildQuery(req);
     BaseInfoPage page;
-    if (!req.Selections.empty() && req.Selections != "all") {
-        std::vector<int64_t> ids = parseIds(req.Selections);
-        if (!ids.empty()) {
-            q.where += " AND id IN ?";
-            q.args.push_back(ids);
-        }
-    } else if (paged) {
+    if (!narrowToSelections(q, req.Selections) && paged) {
         page.total = DB_->Count<BaseInfo>(q.where, q.args).value_or(0);
         q.Page(req.Page.PageNum, req.Page.PageSize);
     }
@@ -189,6 +199,13 @@ BaseInfoPage BaseInfoService::GetBaeInfoList(const BaseInfoListRequest& req, boo
     // Unpaged, or with selections, the total is the number of rows read.
     if (!req.Selections.empty() || !paged) page.total = static_cast<int64_t>(page.rows.size());
     return page;
+}
+
+Status BaseInfoService::ForEachBaseInfo(const BaseInfoListRequest& req, bool paged,
+                                        const std::function<Status(const BaseInfo&)>& fn) {
+    Query q = buildQuery(req);
+    if (!narrowToSelections(q, req.Selections) && paged) q.Page(req.Page.PageNum, req.Page.PageSize);
+    return DB_->ForEach<BaseInfo>(q, fn);
 }
 
 BaseInfo BaseInfoService::GetBaseInfoByBid(const std::string& bid) {

@@ -3,6 +3,7 @@
 // through the look-up here, by employee number, and the personnel writes
 // reach their tables only by that number.
 #include <array>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -79,6 +80,10 @@ public:
     // Filtered rows, oldest registration first; paged when paged. Never fails:
     // a failed statement gives what was read.
     BaseInfoPage GetBaeInfoList(const BaseInfoListRequest& req, bool paged);
+    // The same rows handed to fn one at a time as they are read, none kept;
+    // stops at fn's first failure. A failed read answers its error.
+    Status ForEachBaseInfo(const BaseInfoListRequest& req, bool paged,
+                           const std::function<Status(const BaseInfo&)>& fn);
     // The person in service with that employee number, the newest row when
     // several; the all-empty record (id 0) when none or when the read fails.
     BaseInfo GetBaseInfoByBid(const std::string& bid);

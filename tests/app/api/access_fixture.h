@@ -166,17 +166,22 @@ protected:
         ASSERT_TRUE(db->Exec("DELETE FROM sys_logininfor").ok());
     }
 
-    // The sheet of an export answer, read back as cell texts.
-    XlsxRows workbookRows(const Answer& a) {
-        const std::string text = a.at("data").get<std::string>();
+    // The file of an export answer, as the answer's text carries it to the page.
+    static std::string exportedBytes(const Answer& a) {
+        const std::string text = nlohmann::json::parse(EncodeAnswer(a)).at("data").get<std::string>();
         std::string bytes(text.size(), '\0');
         size_t len = 0;
         EXPECT_EQ(sodium_base642bin(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size(), text.data(),
                                     text.size(), nullptr, &len, nullptr, sodium_base64_VARIANT_ORIGINAL),
                   0);
         bytes.resize(len);
+        return bytes;
+    }
+
+    // The sheet of an export answer, read back as cell texts.
+    XlsxRows workbookRows(const Answer& a) {
         const std::string path = dir.file("export.xlsx");
-        std::ofstream(path, std::ios::binary) << bytes;
+        std::ofstream(path, std::ios::binary) << exportedBytes(a);
         auto reader = XlsxReader::Open(path);
         if (!reader) {
             ADD_FAILURE() << reader.message();

@@ -108,6 +108,17 @@ TEST_F(PersonnelExcel, DataExportsFollowTheRequest) {
     EXPECT_TRUE(logRows().empty());
 }
 
+// People are written as they are read: a row that cannot be read fails the
+// whole export instead of ending the workbook early, and leaves no file.
+TEST_F(PersonnelExcel, ARowThatCannotBeReadFailsTheExport) {
+    for (const char* bid : {"001", "002", "003"}) addPerson({bid, "某人"});
+    EXPECT_EQ(workbookRows(call("GET:/rsda/baseinfo/export", Json{{"selections", "all"}})).size(), 4u);
+    ASSERT_TRUE(db->Exec("UPDATE baseinfo SET gl = 'abc' WHERE bid = '002'").ok());
+    EXPECT_REPLY(call("GET:/rsda/baseinfo/export", Json{{"selections", "all"}}), 500,
+                 "sql: Scan error on column \"gl\": converting \"abc\" to float is unsupported");
+    EXPECT_FALSE(workFilesLeft());
+}
+
 TEST_F(PersonnelExcel, TheUnchangedTemplateImports) {
     Json tmpl = call("GET:/rsda/baseinfo/export", Json{{"isTemplate", true}});
     const std::string bytes = DecodeBase64(tmpl["data"]).value_or("");

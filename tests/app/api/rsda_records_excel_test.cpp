@@ -45,9 +45,8 @@ protected:
     }
     // What openpyxl sees in an export answer.
     Json inspect(const Answer& a) {
-        auto bytes = DecodeBase64(a.at("data").get<std::string>());
         const std::string path = dir.file("export.xlsx");
-        xlsxtest::WriteBytes(path, bytes.value_or(""));
+        xlsxtest::WriteBytes(path, exportedBytes(a));
         auto out = xlsxtest::RunPython({xlsxtest::FixtureDir() + "/inspect_xlsx.py", path});
         EXPECT_TRUE(out.ok()) << out.message();
         return out.ok() ? Json::parse(*out) : Json::object();
@@ -441,7 +440,7 @@ TEST_F(RecordsExcel, ImportedCurrentPostsGoToThePersonInService) {
     // The template as it is imports: 001 and 002 are in service.
     Answer tmpl = call("GET", "/rsda/positionDetails/export", {{"isTemplate", true}});
     const std::string path = dir.file("template.xlsx");
-    xlsxtest::WriteBytes(path, DecodeBase64(tmpl.at("data").get<std::string>()).value_or(""));
+    xlsxtest::WriteBytes(path, exportedBytes(tmpl));
     std::ifstream in(path, std::ios::binary);
     EXPECT_ANSWER(call("POST", "/rsda/positionDetails/importData",
                        {{"fileName", "岗位情况资料导入模板.xlsx"}, {"fileData", EncodeBase64(std::string(std::istreambuf_iterator<char>(in), {}))}}),

@@ -444,6 +444,57 @@ TEST(ExcelExporter, RowsMayBeCellsInColumnOrder) {
     EXPECT_EQ(x["cells"]["B2"]["type"], "n");
 }
 
+// A source hands its rows over one at a time, each written as it comes; a
+// failure on either side ends the export with it, and nothing is left behind.
+TEST(ExcelExporter, RowsMayComeFromASource) {
+    auto exporter = [](const std::vector<CellRow>& rows, size_t& handed, Status last) {
+        ExcelExporter e = NewExcelExporter("source");
+        e.SetOptions(ExportOptions::Standard());
+        e.Options->MaskFields = {"z"};
+        e.SetHeadersAndFields({"X", "Y", "Z"}, {"x", "y", "z"});
+        e.SetCellSource([&rows, &handed, last](const CellSink& sink) -> Status {
+            for (const CellRow& row : rows) {
+                if (Status s = sink(row); !s) return s;
+                ++handed;
+            }
+            return last;
+        });
+        return e;
+    };
+    const std::vector<CellRow> rows = {{std::string("a"), int64_t{2}, 2.5},
+                                       {std::string("b")},
+                                       {std::string(), std::nan(""), std::string("13812345678")}};
+    size_t handed = 0;
+    ExcelExporter e = exporter(rows, handed, Status());
+    const std::string bytes = MustExport(e);
+    EXPECT_EQ(handed, 3u);
+    EXPECT_EQ(ReadBack(bytes), (XlsxRows{{"X", "Y", "Z"}, {"a", "2", "2.5"}, {"b"}, {"", "", "138****78"}}));
+    Json x = Inspect(bytes);
+    EXPECT_EQ(x["cells"]["A2"]["type"], "s");
+    EXPECT_EQ(x["cells"]["B2"]["type"], "n");
+    EXPECT_EQ(x["cells"]["C3"]["fill"], "#F2F2F2");  // a short row is styled to the last column
+    EXPECT_EQ(x["cells"]["A4"]["fill"], "#FFFFFF");
+    EXPECT_EQ(x["rows"]["4"], 18);
+    EXPECT_EQ(x["cell_xfs"], 4);
+
+    TempDir dir;
+    ScopedTmpDir tmp(dir.path());
+    handed = 0;
+    ExcelExporter cut = exporter(rows, handed, Status("读取中断"));
+    auto read = cut.ExportToBytes();
+    ASSERT_FALSE(read.ok());
+    EXPECT_EQ(read.message(), "读取中断") << "no workbook short of its rows";
+
+    const std::vector<CellRow> tooLong = {{std::string("ok")}, {std::string(40000, 'x')}, {std::string("never")}};
+    handed = 0;
+    ExcelExporter refused = exporter(tooLong, handed, Status());
+    auto written = refused.ExportToBytes();
+    ASSERT_FALSE(written.ok());
+    EXPECT_THAT(written.message(), StartsWith("写入单元格 A3 失败: "));
+    EXPECT_EQ(handed, 1u) << "the source stops at the row the sheet refused";
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "a temp file was left behind";
+}
+
 TEST(ExcelExporter, MaskFieldsHideTheMiddle) {
     struct Case {
         OJson value;

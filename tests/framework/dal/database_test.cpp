@@ -157,6 +157,35 @@ TEST_F(DatabaseTest, RowsStreamedOrGatheredReadTheSameValues) {
     EXPECT_EQ(db->ForEachRow("SELECT json(name) FROM widget", {}, [](const RowView&) {}).message(), "malformed JSON");
 }
 
+TEST_F(DatabaseTest, ForEachHandsOverRecordsAsTheyAreReadAndStopsAtTheFirstFailure) {
+    for (const char* name : {"a", "b", "c", "d"}) add(name, 3);
+    ASSERT_TRUE(db->Exec("UPDATE widget SET made = '2024-03-05' WHERE name = 'b'").ok());
+    std::vector<std::string> names;
+    auto collect = [&](Widget& w) {
+        names.push_back(w.Name + (w.Made.IsZero() ? "" : " " + w.Made.DateText()));
+        return Status();
+    };
+    ASSERT_TRUE(db->ForEach<Widget>(Query("name <> ?", {"c"}).Order("id DESC").Limit(2), collect).ok());
+    EXPECT_EQ(names, (std::vector<std::string>{"d", "b 2024-03-05"}));
+
+    names.clear();
+    Status stopped = db->ForEach<Widget>(Query().Order("id"), [&](Widget& w) -> Status {
+        names.push_back(w.Name);
+        return names.size() == 2 ? Status("停在这里") : Status();
+    });
+    EXPECT_EQ(stopped.message(), "停在这里");
+    EXPECT_EQ(names, (std::vector<std::string>{"a", "b"})) << "no record after the failure";
+
+    // A row that does not map onto the record, and a statement that fails, answer their errors.
+    ASSERT_TRUE(db->Exec("UPDATE widget SET weight = 'heavy' WHERE name = 'c'").ok());
+    names.clear();
+    EXPECT_EQ(db->ForEach<Widget>(Query().Order("id"), collect).message(),
+              "sql: Scan error on column \"weight\": converting \"heavy\" to float is unsupported");
+    EXPECT_EQ(names, (std::vector<std::string>{"a", "b 2024-03-05"}));
+    EXPECT_EQ(db->ForEach<Widget>(Query("nope = 1"), collect).message(), "no such column: nope");
+    EXPECT_EQ(*db->Count<Widget>(), 4) << "the connection serves on";
+}
+
 // Another process that holds the file in write-ahead mode while reading: no
 // connection can switch it back to the rollback journal until it lets go.
 class WalReader {

@@ -44,6 +44,29 @@ TEST(Answers, UncarriableValuesGiveTheFixedFailure) {
     EXPECT_NE(text.find("bad "), std::string::npos);
 }
 
+// A file's bytes travel as their Base64 text (RFC 4648), written into the
+// answer's text where the value stands.
+TEST(Answers, FileBytesTravelAsBase64Text) {
+    struct Case {
+        std::string bytes, text;
+    };
+    const Case cases[] = {
+        {"", ""},       {"f", "Zg=="},           {"fo", "Zm8="},
+        {"foo", "Zm9v"}, {"foobar", "Zm9vYmFy"}, {std::string("\0\xff\xfe", 3), "AP/+"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(EncodeAnswer(successData(FileBytes(c.bytes))),
+                  R"({"code":200,"data":")" + c.text + R"(","msg":"成功"})");
+    // Nested too, and a large file whole.
+    Answer nested = success();
+    nested["files"] = Json::array({FileBytes("foo")});
+    EXPECT_EQ(EncodeAnswer(nested), R"({"code":200,"files":["Zm9v"],"msg":"成功"})");
+    const std::string big(3 << 20, '\x7f');
+    const std::string text = EncodeAnswer(successData(FileBytes(big)));
+    EXPECT_EQ(text.size(), std::string(R"({"code":200,"data":"","msg":"成功"})").size() + (4 << 20));
+    EXPECT_TRUE(text.ends_with(R"(f39/f39/","msg":"成功"})")) << text.substr(text.size() - 32);
+}
+
 // The answer's text is written without recursion and without copies of
 // plain texts; it reads exactly as the library's own writer would put it.
 TEST(Answers, TextIsTheLibrarysOwn) {
