@@ -157,6 +157,10 @@ int main(int argc, char** argv) {
     app.Startup(&runtime);
 
     httplib::Server server;
+    // A stop waits for idle kept-alive connections (a browser keeps some open)
+    // until they time out; a short timeout lets SIGTERM end the host at once,
+    // so that it still drains its writes and removes its work folder.
+    server.set_keep_alive_timeout(1);
     server.Post("/bridge/ApiCall", [&](const httplib::Request& req, httplib::Response& res) {
         nlohmann::json args;
         if (auto err = bodyArgs(req.body, args); !err.empty() || args.size() < 1 || !args[0].is_string()) {

@@ -131,7 +131,8 @@ TEST(TestHostClock, NowStartsTheClockAtTheGivenLocalTime) {
 }
 
 // Hosts running at once keep their import work files apart, each in a private
-// folder of its own that goes when the host ends.
+// folder of its own that goes when the host ends, also while a browser keeps
+// a connection open.
 TEST(TestHostImportFolder, EachRunHasAPrivateFolderOfItsOwn) {
     testing::TempFolder app, tmp;
     std::ofstream(app.file("corvexarc.db")).close();
@@ -146,7 +147,8 @@ TEST(TestHostImportFolder, EachRunHasAPrivateFolderOfItsOwn) {
     auto second = start();
     if (old) ::setenv("TMPDIR", saved.c_str(), 1);
     else ::unsetenv("TMPDIR");
-    ASSERT_EQ(first->FirstLine().rfind("http://", 0), 0u);
+    const std::string address = first->FirstLine();
+    ASSERT_EQ(address.rfind("http://", 0), 0u);
     ASSERT_EQ(second->FirstLine().rfind("http://", 0), 0u);
 
     std::vector<std::filesystem::path> folders;
@@ -157,7 +159,15 @@ TEST(TestHostImportFolder, EachRunHasAPrivateFolderOfItsOwn) {
         EXPECT_EQ(std::filesystem::status(f).permissions() & std::filesystem::perms::all,
                   std::filesystem::perms::owner_all);
     }
-    EXPECT_EQ(first->Stop(), 0);
+    // A connection kept alive, as a browser keeps its own, does not hold the
+    // stop back until the browser flows give up and kill the host, which
+    // would leave its folder behind.
+    httplib::Client client(address.substr(0, address.size() - 1));
+    client.set_keep_alive(true);
+    ASSERT_TRUE(client.Post("/bridge/ApiCall", R"(["GET:/getInfo",""])", "application/json"));
+    const auto stopping = std::chrono::steady_clock::now();
+    EXPECT_EQ(first->Stop(std::chrono::seconds(4)), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - stopping, std::chrono::seconds(4));
     EXPECT_EQ(second->Stop(), 0);
     EXPECT_TRUE(std::filesystem::is_empty(tmp.path()));
 }
