@@ -51,15 +51,18 @@ Deletion wholeTable(const std::string& table, const std::string& failure) {
     return {"DELETE FROM " + table, {}, failure};
 }
 
-// Runs the kinds inside the caller's transaction. File reads that fail note nothing.
+// Notes the files the read's rows name; a read that fails notes nothing.
+void noteFiles(Database& tx, const FileRead& read, std::vector<NotedFile>& noted) {
+    auto rows = tx.QueryRows(read.sql, read.args);
+    if (!rows) return;
+    for (const auto& row : rows->values)
+        if (auto text = std::get_if<std::string>(&row[0])) noted.push_back({read.folder, *text});
+}
+
+// Runs the kinds inside the caller's transaction.
 Status clearKinds(Database& tx, const std::vector<Kind>& kinds, std::vector<NotedFile>& noted) {
     for (const Kind& kind : kinds) {
-        for (const FileRead& read : kind.files) {
-            auto rows = tx.QueryRows(read.sql, read.args);
-            if (!rows) continue;
-            for (const auto& row : rows->values)
-                if (auto text = std::get_if<std::string>(&row[0])) noted.push_back({read.folder, *text});
-        }
+        for (const FileRead& read : kind.files) noteFiles(tx, read, noted);
         for (const Deletion& d : kind.deletions) {
             auto done = tx.Exec(d.sql, d.args);
             if (!done) return Error(d.failure + ": " + done.message());
@@ -87,12 +90,8 @@ Status clearResignedPeople(Database& tx, std::vector<NotedFile>& noted) {
     if (!orphaned) return orphaned.error();
     if (!orphaned->empty()) {
         for (const auto& [table, folder] : {std::pair{"certificate_picture", "certificate"},
-                                            std::pair{"injury_picture", "injury"}, std::pair{"leave_picture", "leave"}}) {
-            auto rows = tx.QueryRows(std::string("SELECT pic_url FROM ") + table + " WHERE bid IN ?", {*orphaned});
-            if (!rows) continue;
-            for (const auto& row : rows->values)
-                if (auto text = std::get_if<std::string>(&row[0])) noted.push_back({folder, *text});
-        }
+                                            std::pair{"injury_picture", "injury"}, std::pair{"leave_picture", "leave"}})
+            noteFiles(tx, {std::string("SELECT pic_url FROM ") + table + " WHERE bid IN ?", {*orphaned}, folder}, noted);
     }
     auto attachments = deleteRecordsOfNumbers(tx, *orphaned);
     if (!attachments) return attachments.error();

@@ -109,26 +109,22 @@ std::vector<std::string> bidsOfRows(Database& db, const std::vector<int64_t>& id
     return bids;
 }
 
-// One history list: the table, its joined person "bi", the selected columns
-// and the row key that orders it newest first.
+// One history list: the table with its joined person "bi", the selected
+// columns and the row key that orders it newest first.
 struct HistoryTable {
-    const char* table;
-    std::string person;
+    PersonJoinedFrom from;
     const char* columns;
     const char* key;
-    std::string from() const { return table + person; }
 };
 const HistoryTable kTransferTable = {
-    "info_transfer AS it",
-    JoinOnePerson("it.bid", "bi"),
+    JoinedToPerson("info_transfer AS it", "it.bid", "bi"),
     "it.id, it.bid, bi.name, bi.employ_date, it.transfer_date, it.old_department, it.new_department, "
     "it.old_professional, it.new_professional, it.old_position, it.new_position, it.old_jobtitle, "
     "it.new_jobtitle, it.old_trade, it.new_trade, it.remark, it.create_by",
     "it.id",
 };
 const HistoryTable kResignTable = {
-    "info_resign AS ir",
-    JoinOnePerson("ir.bid", "bi"),
+    JoinedToPerson("info_resign AS ir", "ir.bid", "bi"),
     "ir.id, ir.bid, bi.name, bi.employ_date, ir.resign_date, ir.before_department, ir.before_professional, "
     "ir.before_position, ir.before_jobtitle, ir.before_trade, ir.remark, ir.create_by",
     "ir.id",
@@ -139,10 +135,8 @@ HistoryPage<Row> listHistory(Database& db, const HistoryTable& t, const SqlCondi
                              bool paged) {
     const std::string where = c.parts.empty() ? "" : " WHERE " + c.where();
     HistoryPage<Row> out;
-    // The person adds no row: the count joins it only for a condition on it.
-    const std::string counted = t.table + (NamesPerson(where, "bi") ? t.person : "");
-    out.total = db.QueryInt("SELECT count(*) FROM " + counted + where, c.args).value_or(0);
-    std::string sql = std::string("SELECT ") + t.columns + " FROM " + t.from() + where + " ORDER BY " + t.key + " DESC";
+    out.total = db.QueryInt("SELECT count(*) FROM " + t.from.counted(where) + where, c.args).value_or(0);
+    std::string sql = std::string("SELECT ") + t.columns + " FROM " + t.from.rows() + where + " ORDER BY " + t.key + " DESC";
     if (paged) {
         Query q;
         q.Page(page.PageNum, page.PageSize);
@@ -155,7 +149,7 @@ HistoryPage<Row> listHistory(Database& db, const HistoryTable& t, const SqlCondi
 template <typename Row>
 Result<std::vector<Row>> historyByIds(Database& db, const HistoryTable& t, const std::vector<int64_t>& ids) {
     if (ids.empty()) return std::vector<Row>{};
-    return db.Select<Row>(std::string("SELECT ") + t.columns + " FROM " + t.from() + " WHERE " + t.key +
+    return db.Select<Row>(std::string("SELECT ") + t.columns + " FROM " + t.from.rows() + " WHERE " + t.key +
                               " IN ? ORDER BY " + t.key + " DESC",
                           {ids});
 }

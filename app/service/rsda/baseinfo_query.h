@@ -56,8 +56,7 @@ inline std::string JoinOnePerson(const std::string& bidColumn, const std::string
            ".bid = " + bidColumn + " AND " + IsOnePersonOfItsNumber(alias);
 }
 
-// Whether a condition names a column of the joined person `alias`. The join
-// adds no row, so a count leaves it out unless a condition needs it.
+// Whether a condition names a column of the joined person `alias`.
 inline bool NamesPerson(const std::string& where, const std::string& alias = "baseinfo") {
     const std::string key = alias + ".";
     for (size_t at = where.find(key); at != std::string::npos; at = where.find(key, at + 1)) {
@@ -65,6 +64,28 @@ inline bool NamesPerson(const std::string& where, const std::string& alias = "ba
         if (!std::isalnum(static_cast<unsigned char>(before)) && before != '_') return true;
     }
     return false;
+}
+
+// A list's from-clause (the text after FROM) around the join of its records'
+// person: the table with any joins before the person's, the person's join
+// ("" for records of nobody), and the joins after it. The rows take the
+// person's join; a count, since the join adds no row, only for a condition on it.
+struct PersonJoinedFrom {
+    std::string table;
+    std::string person;
+    std::string after;
+    std::string alias = "baseinfo";
+
+    std::string rows() const { return table + person + after; }
+    std::string counted(const std::string& where) const {
+        return table + (NamesPerson(where, alias) ? person : "") + after;
+    }
+};
+
+// The records of table joined to their one person by bidColumn.
+inline PersonJoinedFrom JoinedToPerson(const std::string& table, const std::string& bidColumn,
+                                       const std::string& alias = "baseinfo", const std::string& after = "") {
+    return {table, JoinOnePerson(bidColumn, alias), after, alias};
 }
 
 // Whether a person in service bears the number. A strict count: a failed read

@@ -77,8 +77,7 @@ const RecordStore<Certificate>& CertificateStore() {
     static const RecordStore<Certificate> store = [] {
         RecordStore<Certificate> s;
         const std::string t = "certificate.";
-        s.list.from = "certificate";
-        s.list.person = JoinOnePerson("certificate.bid");
+        s.list.from = JoinedToPerson("certificate", "certificate.bid");
         s.list.select = "certificate.*, baseinfo.name";
         s.list.order = "certificate.id";
         s.list.idColumn = "certificate.id";

@@ -15,21 +15,9 @@ namespace corvex {
 
 namespace {
 
-const std::string kContractPerson = JoinOnePerson("contracts.bid");
-
-// A list's from-clause around the contract's person; a count joins the person
-// only for a condition on it.
-struct ListFrom {
-    std::string before, after;
-    std::string rows() const { return before + kContractPerson + after; }
-    std::string count(const std::string& where) const {
-        return "SELECT count(*)" + before + (NamesPerson(where) ? kContractPerson : "") + after + where;
-    }
-};
-
-const ListFrom kContractFrom = {" FROM contracts", ""};
+const PersonJoinedFrom kContractFrom = JoinedToPerson("contracts", "contracts.bid");
 const std::string kContractSelect =
-    "SELECT contracts.*, baseinfo.name, baseinfo.employ_date, baseinfo.department" + kContractFrom.rows();
+    "SELECT contracts.*, baseinfo.name, baseinfo.employ_date, baseinfo.department FROM " + kContractFrom.rows();
 const char* const kContractOrder =
     " ORDER BY CASE WHEN contracts.status = '履行中' THEN 0 ELSE 1 END, contracts.expiry_date ASC";
 
@@ -43,8 +31,9 @@ const char* const kRenewalSelect =
     "CAST(contract_renewals.new_salary AS REAL) AS new_salary, contract_renewals.comments, "
     "contract_renewals.result, strftime('%Y-%m-%d', contract_renewals.renewal_date) AS renewal_date, "
     "contract_renewals.approved_by, contract_renewals.approved_comments";
-const ListFrom kRenewalFrom = {" FROM contracts",
-                               " LEFT JOIN contract_renewals ON contracts.id = contract_renewals.contract_id"};
+const PersonJoinedFrom kRenewalFrom =
+    JoinedToPerson("contracts", "contracts.bid", "baseinfo",
+                   " LEFT JOIN contract_renewals ON contracts.id = contract_renewals.contract_id");
 const char* const kRenewalOrder =
     " ORDER BY CASE WHEN contract_renewals.result IS NULL OR contract_renewals.result = '' THEN 0 "
     "WHEN contract_renewals.result = '待审核' THEN 1 WHEN contract_renewals.result = '通过' THEN 3 ELSE 2 END, "
@@ -57,8 +46,8 @@ const char* const kTerminationSelect =
     "strftime('%Y-%m-%d', contract_terminations.termination_date) AS termination_date, "
     "contract_terminations.status AS status, contract_terminations.approved_by, "
     "strftime('%Y-%m-%d', contract_terminations.approved_date) AS approved_date, contract_terminations.remarks";
-const ListFrom kTerminationFrom = {
-    " FROM contract_terminations LEFT JOIN contracts ON contract_terminations.contract_id = contracts.id", ""};
+const PersonJoinedFrom kTerminationFrom = JoinedToPerson(
+    "contract_terminations LEFT JOIN contracts ON contract_terminations.contract_id = contracts.id", "contracts.bid");
 
 const char* const kNumberTaken = "合同编号已存在！";
 const char* const kNumberTakenOnEdit = "合同编号已存在，请使用其它编号！";
@@ -321,7 +310,7 @@ ContractsPage ContractsService::GetContractsList(bool isPage, const ContractsLis
     const bool paged = isPage && (!selected || req.Selections == "all");
     if (paged) sql += pageClause(req.Page);
     // With selections the total is the number of rows read, so nothing is counted.
-    if (!selected) page.Total = DB_->QueryInt(kContractFrom.count(f.where), f.args).value_or(0);
+    if (!selected) page.Total = DB_->QueryInt("SELECT count(*) FROM " + kContractFrom.counted(f.where) + f.where, f.args).value_or(0);
     auto rows = DB_->Select<ContractsListResponse>(sql, f.args);
     if (rows) page.Rows = std::move(*rows);
     if (selected) page.Total = static_cast<int64_t>(page.Rows.size());
@@ -555,8 +544,8 @@ ContractsRenewalPage ContractsService::GetContractsRenewalList(const ContractsRe
         if (!ids.empty()) f.add("contracts.id IN ?", {std::move(ids)});
     }
 
-    page.Total = DB_->QueryInt(kRenewalFrom.count(f.where), f.args).value_or(0);
-    std::string sql = kRenewalSelect + kRenewalFrom.rows() + f.where + kRenewalOrder;
+    page.Total = DB_->QueryInt("SELECT count(*) FROM " + kRenewalFrom.counted(f.where) + f.where, f.args).value_or(0);
+    std::string sql = std::string(kRenewalSelect) + " FROM " + kRenewalFrom.rows() + f.where + kRenewalOrder;
     if (isPage && !byIds) sql += pageClause(req.Page);
     auto rows = DB_->Select<ContractsRenewalListResponse>(sql, f.args);
     if (!rows) {
@@ -640,9 +629,9 @@ ContractsTerminationPage ContractsService::GetContractsTerminationList(const Con
     addRange(f, "contract_terminations.termination_date", req.TerminationDateStart, req.TerminationDateEnd);
     addRange(f, "contract_terminations.approved_date", req.ApprovedDateStart, req.ApprovedDateEnd);
 
-    page.Total = DB_->QueryInt(kTerminationFrom.count(f.where), f.args).value_or(0);
+    page.Total = DB_->QueryInt("SELECT count(*) FROM " + kTerminationFrom.counted(f.where) + f.where, f.args).value_or(0);
     // The distance to the termination date counts from now on the local clock.
-    std::string sql = kTerminationSelect + kTerminationFrom.rows() + f.where +
+    std::string sql = std::string(kTerminationSelect) + " FROM " + kTerminationFrom.rows() + f.where +
                       " ORDER BY CASE WHEN contract_terminations.status = '待审批' THEN 0 ELSE 1 END, "
                       "ABS(julianday(contract_terminations.termination_date) - julianday(?)) ASC";
     SqlArgs args = f.args;

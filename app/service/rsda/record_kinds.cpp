@@ -37,8 +37,7 @@ const RecordStore<OccupationInjury>& InjuryStore() {
     static const RecordStore<OccupationInjury> store = [] {
         RecordStore<OccupationInjury> s;
         const std::string t = "occupation_injury.";
-        s.list.from = "occupation_injury";
-        s.list.person = JoinOnePerson("occupation_injury.bid");
+        s.list.from = JoinedToPerson("occupation_injury", "occupation_injury.bid");
         s.list.select = "occupation_injury.*, baseinfo.name, baseinfo.employ_date, baseinfo.department";
         s.list.order = "occupation_injury.id DESC";
         s.list.idColumn = "occupation_injury.id";
@@ -78,8 +77,7 @@ const RecordStore<Leave>& LeaveStore() {
     static const RecordStore<Leave> store = [] {
         RecordStore<Leave> s;
         const std::string t = "leave_manage.";
-        s.list.from = "leave_manage";
-        s.list.person = JoinOnePerson("leave_manage.bid");
+        s.list.from = JoinedToPerson("leave_manage", "leave_manage.bid");
         s.list.select = "leave_manage.*, baseinfo.name, baseinfo.department";
         s.list.order = "leave_manage.id DESC";
         s.list.idColumn = "leave_manage.id";
@@ -124,8 +122,7 @@ const RecordStore<PartyFee>& PartyFeeStore() {
     static const RecordStore<PartyFee> store = [] {
         RecordStore<PartyFee> s;
         const std::string t = "party_fee_records.";
-        s.list.from = "party_fee_records";
-        s.list.person = JoinOnePerson("party_fee_records.bid");
+        s.list.from = JoinedToPerson("party_fee_records", "party_fee_records.bid");
         s.list.select = "party_fee_records.*, baseinfo.name, baseinfo.employ_date, baseinfo.department";
         s.list.order = "party_fee_records.id DESC";
         s.list.idColumn = "party_fee_records.id";
@@ -172,7 +169,7 @@ PartyFeePaymentInfo GetPaymentInfoByBid(Database& db, const std::string& bid) {
 const RecordStore<Training>& TrainingStore() {
     static const RecordStore<Training> store = [] {
         RecordStore<Training> s;
-        s.list.from = "training";
+        s.list.from = {"training"};
         s.list.select = "training.*";
         s.list.order = "id DESC";
         s.list.idColumn = "id";
@@ -221,8 +218,7 @@ const RecordStore<PositionDetails>& PositionDetailsStore() {
     static const RecordStore<PositionDetails> store = [] {
         RecordStore<PositionDetails> s;
         const std::string t = "position_details.";
-        s.list.from = "position_details";
-        s.list.person = JoinOnePerson("position_details.bid");
+        s.list.from = JoinedToPerson("position_details", "position_details.bid");
         s.list.select = "position_details.*, baseinfo.name, baseinfo.employ_date";
         s.list.order = "position_details.id DESC";
         s.list.idColumn = "position_details.id";

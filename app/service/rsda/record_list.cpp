@@ -201,11 +201,11 @@ Result<RawPage> RunListQuery(Database& db, const ListShape& shape, const ListArg
     RawPage page;
     // With selections the total is the number of rows read, so nothing is counted.
     if (selections.empty()) {
-        auto counted = db.QueryInt("SELECT count(*) FROM " + shape.countFrom(where) + where, w.args);
+        auto counted = db.QueryInt("SELECT count(*) FROM " + shape.from.counted(where) + where, w.args);
         if (!counted) return counted.error();
         page.total = *counted;
     }
-    std::string sql = "SELECT " + shape.select + " FROM " + shape.fromClause() + where + " ORDER BY " + shape.order;
+    std::string sql = "SELECT " + shape.select + " FROM " + shape.from.rows() + where + " ORDER BY " + shape.order;
     SqlArgs sqlArgs = w.args;
     if (!byIds && paged) {
         Query q;

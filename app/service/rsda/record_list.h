@@ -35,21 +35,16 @@ ListFilter rangeCondition(const std::string& beginKey, const std::string& endKey
 ListFilter numberRange(const std::string& stem, const std::string& column, bool integer = false);
 ListFilter yesNoFilter(const std::string& key, const std::string& column);
 
-// What a kind's list reads and how: the table and the join of its person
-// (none for a kind without one), the selected columns, the order, the id
-// column of selections, and the filters in order.
+// What a kind's list reads and how: the table joined to its person (no join
+// for a kind without one), the selected columns, the order, the id column of
+// selections, and the filters in order.
 struct ListShape {
-    std::string from;
-    std::string person;
+    PersonJoinedFrom from;
     std::string select;
     std::string order;
     std::string idColumn;
     std::vector<ListFilter> filters;
     bool textSearchMode = false;  // `seachModle` is a text and "1" means LIKE
-
-    // The from-clause; a count joins the person only for a condition on it.
-    std::string fromClause() const { return from + person; }
-    std::string countFrom(const std::string& where) const { return from + (NamesPerson(where) ? person : ""); }
 };
 
 // A list or export request, read by key as the record binding reads it:

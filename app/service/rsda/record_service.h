@@ -111,7 +111,7 @@ public:
     // The list's select and join on one id, the last match; the zero row when none.
     Row GetById(int64_t id) {
         const auto& l = store_.list;
-        auto rows = DB_->QueryRows("SELECT " + l.select + " FROM " + l.fromClause() + " WHERE " + l.idColumn +
+        auto rows = DB_->QueryRows("SELECT " + l.select + " FROM " + l.from.rows() + " WHERE " + l.idColumn +
                                        " = ? ORDER BY " + l.idColumn + " DESC LIMIT 1",
                                    {id});
         if (!rows) return Row{};
